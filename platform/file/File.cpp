@@ -1,0 +1,194 @@
+#include "platform/file/File.h"
+
+#include "platform/types/Errno.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class FileObject final : public KernelObject {
+public:
+    explicit FileObject(int fd) : m_fd(fd) {}
+    ~FileObject() override { ::close(m_fd); }
+    int Descriptor() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+FileObject* AsFile(HANDLE handle) {
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+        return nullptr;
+    }
+    return dynamic_cast<FileObject*>(static_cast<KernelObject*>(handle));
+}
+
+template <typename Call>
+auto RetryOnInterrupt(Call call) {
+    decltype(call()) result;
+    do {
+        result = call();
+    } while (result == -1 && errno == EINTR);
+    return result;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t written = RetryOnInterrupt([&] { return ::write(fd, data, size); });
+        if (written < 0) {
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes the rename itself durable.
+void SyncDirectory(const std::string& directory) {
+    int fd = RetryOnInterrupt([&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY); });
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+DWORD GetFileAttributesA(LPCSTR path) {
+    struct stat info {};
+    if (path == nullptr || ::stat(path, &info) != 0) {
+        FailWithErrno();
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return FILE_ATTRIBUTE_DIRECTORY;
+    }
+    return ::access(path, W_OK) == 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+}
+
+BOOL CreateDirectoryA(LPCSTR path, LPVOID /*securityAttributes*/) {
+    if (path == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return ::mkdir(path, 0777) == 0 ? TRUE : FailWithErrno();
+}
+
+HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD /*shareMode*/, LPVOID /*securityAttributes*/,
+                   DWORD creationDisposition, DWORD /*flagsAndAttributes*/,
+                   HANDLE /*templateFile*/) {
+    if (path == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (access != GENERIC_READ || creationDisposition != OPEN_EXISTING) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return INVALID_HANDLE_VALUE;
+    }
+    int fd = RetryOnInterrupt([&] { return ::open(path, O_RDONLY | O_CLOEXEC); });
+    if (fd < 0) {
+        FailWithErrno();
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    return static_cast<KernelObject*>(new FileObject(fd));
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, DWORD* read, LPVOID /*overlapped*/) {
+    if (read != nullptr) {
+        *read = 0;
+    }
+    FileObject* object = AsFile(file);
+    if (object == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    // Like the platform, one call reads until the request is filled or the file ends.
+    DWORD total = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (total < toRead) {
+        ssize_t got = RetryOnInterrupt(
+            [&] { return ::read(object->Descriptor(), out + total, toRead - total); });
+        if (got < 0) {
+            return FailWithErrno();
+        }
+        if (got == 0) {
+            break;
+        }
+        total += static_cast<DWORD>(got);
+    }
+    if (read != nullptr) {
+        *read = total;
+    }
+    return TRUE;
+}
+
+DWORD GetFileSize(HANDLE file, DWORD* sizeHigh) {
+    FileObject* object = AsFile(file);
+    struct stat info {};
+    if (object == nullptr || ::fstat(object->Descriptor(), &info) != 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return INVALID_FILE_SIZE;
+    }
+    auto size = static_cast<std::uint64_t>(info.st_size);
+    if (sizeHigh != nullptr) {
+        *sizeHigh = static_cast<DWORD>(size >> 32);
+    } else if (size >> 32 != 0) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        return INVALID_FILE_SIZE;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(size);
+}
+
+BOOL WriteFileAtomicallyA(LPCSTR path, LPCVOID data, DWORD size) {
+    if (path == nullptr || (data == nullptr && size != 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string target = path;
+    std::string temporary = target + ".XXXXXX";
+    int fd = RetryOnInterrupt([&] { return ::mkstemp(temporary.data()); });
+    if (fd < 0) {
+        return FailWithErrno();
+    }
+    // A new file stays private to its owner (mkstemp's mode): these files record what the
+    // user browsed. A replaced file keeps the permissions it had.
+    struct stat existing {};
+    bool keepMode = ::stat(path, &existing) == 0;
+    bool ok = (!keepMode || ::fchmod(fd, existing.st_mode & 07777) == 0) &&
+              WriteAll(fd, static_cast<const char*>(data), size) && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (ok && ::rename(temporary.c_str(), path) == 0) {
+        SyncDirectory(DirectoryOf(target));
+        return TRUE;
+    }
+    if (ok) {
+        savedErrno = errno;
+    }
+    ::unlink(temporary.c_str());
+    SetLastError(ErrorFromErrno(savedErrno));
+    return FALSE;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// How the system reads and writes XML documents.
+
+#include "server/common/P3P_Shared.h"
+
+#include <libxml/tree.h>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct XmlDocumentDeleter {
+    void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+};
+using XmlDocument = std::unique_ptr<xmlDoc, XmlDocumentDeleter>;
+
+// Every document is parsed the same way: whitespace-only text between elements does not become
+// nodes, nothing is fetched from the network, entities are not substituted, and nothing is
+// printed. Null when the input is not a well-formed document.
+XmlDocument ParseXmlMemory(std::string_view text);
+XmlDocument ParseXmlFile(const std::string& path);
+
+// Writes the document (declaration, indented tree) over the file atomically; false when the
+// file could not be replaced, which leaves it as it was.
+bool SaveXmlFile(xmlDoc* document, const std::string& path);
+
+// The value of the attribute with this local name, whatever its namespace.
+OptionalText GetAttribute(const xmlNode* node, const char* name);
+
+inline const char* AsText(const xmlChar* text) {
+    return reinterpret_cast<const char*>(text);
+}
+inline const xmlChar* AsXml(const char* text) {
+    return reinterpret_cast<const xmlChar*>(text);
+}

@@ -1,0 +1,103 @@
+#include "platform/file/File.h"
+#include "server/discovery/P3P_Fetch.h"
+#include "server/discovery/P3P_PolicyStore.h"
+#include "server/discovery/P3P_Settings.h"
+
+namespace {
+
+// Longest file name the file system takes.
+constexpr std::size_t kMaxFileName = 255;
+// Larger than any body the client accepts; a bigger file is not a copy the system wrote.
+constexpr DWORD kMaxCachedPolicy = 64 << 20;
+
+// The cached copy's path, or nothing for a name that is not a plain file name inside the cache
+// directory.
+std::optional<std::string> CachedPolicyPath(std::string_view uri) {
+    std::string name = CP3P_PolicyStore::CacheFileName(uri);
+    if (name.empty() || name == "." || name == ".." || name.size() > kMaxFileName ||
+        name.find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
+    return ModuleDirectory() + "cache/" + name;
+}
+
+} // namespace
+
+std::string CP3P_PolicyStore::CacheFileName(std::string_view uri) {
+    std::string name;
+    name.reserve(uri.size() * 2);
+    for (char c : uri) {
+        switch (c) {
+        case ':':
+            name += "_0";
+            break;
+        case '/':
+            name += "_1";
+            break;
+        case '?':
+            name += "_2";
+            break;
+        case '_':
+            name += "_3";
+            break;
+        case '<':
+            name += "_4";
+            break;
+        case '>':
+            name += "_5";
+            break;
+        default:
+            name += c;
+            break;
+        }
+    }
+    return name;
+}
+
+OptionalText CP3P_PolicyStore::ReadCachedPolicy(std::string_view uri) {
+    std::optional<std::string> path = CachedPolicyPath(uri);
+    if (!path || GetFileAttributesA(path->c_str()) == INVALID_FILE_ATTRIBUTES) {
+        return std::nullopt;
+    }
+    // A copy that exists but cannot be read counts as no copy: the policy is fetched again.
+    HANDLE file = CreateFileA(path->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    OptionalText text;
+    DWORD size = GetFileSize(file, nullptr);
+    if (size != INVALID_FILE_SIZE && size <= kMaxCachedPolicy) {
+        std::string content(size, '\0');
+        DWORD read = 0;
+        if (ReadFile(file, content.data(), size, &read, nullptr)) {
+            content.resize(read);
+            text = std::move(content);
+        }
+    }
+    CloseHandle(file);
+    return text;
+}
+
+bool CP3P_PolicyStore::WriteCachedPolicy(std::string_view uri, std::string_view text) {
+    std::optional<std::string> path = CachedPolicyPath(uri);
+    return path &&
+           WriteFileAtomicallyA(path->c_str(), text.data(), static_cast<DWORD>(text.size()));
+}
+
+bool CP3P_PolicyStore::LoadPolicyText(CP3P_Policy& reference) {
+    const std::string& uri = reference.GetURI();
+    OptionalText text = ReadCachedPolicy(uri);
+    if (!text) {
+        text = FetchURL(uri, FetchVerb::Get, FetchWant::Body);
+        // A text that cannot be cached still serves this process.
+        if (text) {
+            WriteCachedPolicy(uri, *text);
+        }
+    }
+    auto lock = LockSharedState();
+    if (!reference.HasText()) {
+        reference.SetText(std::move(text));
+    }
+    return true;
+}

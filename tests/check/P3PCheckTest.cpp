@@ -1,0 +1,136 @@
+#include "tests/support/HttpServer.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <regex>
+
+namespace {
+
+const std::string kOpt = "\"http://www.w3.org/2000/P3Pv1\";ns=11";
+
+class P3PCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto declare = [this](const std::string& policy, const std::string& prefix) {
+            return [=, this](const httplib::Request&, httplib::Response& response) {
+                response.set_header("Opt", kOpt);
+                response.set_header("11-Policy",
+                                    policy.starts_with("http") ? policy : m_server.URL(policy));
+                if (!prefix.empty()) {
+                    response.set_header("11-Prefix", prefix);
+                }
+                response.set_content("<html></html>", "text/html");
+            };
+        };
+        auto& routes = m_server.Routes();
+        routes.Get("/shop/", declare("/p/shop.xml", "/shop/"));
+        routes.Get("/shop/item", declare("/p/shop.xml", "/shop/"));
+        routes.Get("/broken", declare("/p/broken.xml", ""));
+        routes.Get("/gone", declare("http://127.0.0.1:1/gone.xml", ""));
+        routes.Get("/plain", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<html></html>", "text/html");
+        });
+        routes.Get("/p/shop.xml", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<POLICY><STATEMENT/></POLICY>", "text/xml");
+        });
+        routes.Get("/p/broken.xml", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<POLICY>", "text/xml");
+        });
+        m_server.Start();
+    }
+
+    ProgramRun Check(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--dir", m_dir.Path()});
+        return RunProgram(P3PCHECK_PATH, arguments);
+    }
+
+    // The expiry depends on the clock; everything else of a line is exact.
+    static std::string WithoutExpiry(const std::string& text) {
+        return std::regex_replace(text, std::regex("\"expiry\":[0-9]+"), "\"expiry\":E");
+    }
+
+    HttpServer m_server;
+    TempDir m_dir;
+};
+
+TEST_F(P3PCheck, JsonReportsEachURLOnItsOwnLine) {
+    std::string shop = m_server.URL("/shop/");
+    std::string policy = m_server.URL("/p/shop.xml");
+    ProgramRun run = Check({"--json", shop, m_server.URL("/shop/item"), m_server.URL("/plain"),
+                            m_server.URL("/broken"), m_server.URL("/gone"),
+                            "http://127.0.0.1:1/unreachable", "ftp://h/x"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string shopPolicy = "{\"uri\":\"" + policy + "\",\"apply\":\"" + shop +
+                             "\",\"prefixes\":[\"" + shop + "\"],\"excludes\":[],\"expiry\":E}";
+    auto bare = [&](const std::string& path, const std::string& uri) {
+        return "{\"uri\":\"" + uri + "\",\"apply\":\"" + m_server.URL(path) +
+               "\",\"prefixes\":[],\"excludes\":[],\"expiry\":E}";
+    };
+    std::string expected =
+        "{\"url\":\"" + shop + "\",\"policy\":" + shopPolicy +
+        ",\"document\":\"ok\",\"behavior\":null}\n" + "{\"url\":\"" + m_server.URL("/shop/item") +
+        "\",\"policy\":" + shopPolicy + ",\"document\":\"ok\",\"behavior\":null}\n" +
+        "{\"url\":\"" + m_server.URL("/plain") +
+        "\",\"policy\":null,\"document\":null,\"behavior\":null}\n" + "{\"url\":\"" +
+        m_server.URL("/broken") +
+        "\",\"policy\":" + bare("/broken", m_server.URL("/p/broken.xml")) +
+        ",\"document\":\"not-well-formed\",\"behavior\":null}\n" + "{\"url\":\"" +
+        m_server.URL("/gone") + "\",\"policy\":" + bare("/gone", "http://127.0.0.1:1/gone.xml") +
+        ",\"document\":\"unavailable\",\"behavior\":null}\n" +
+        "{\"url\":\"http://127.0.0.1:1/"
+        "unreachable\",\"policy\":null,\"document\":null,\"behavior\":null}\n" +
+        "{\"url\":\"ftp://h/x\",\"policy\":null,\"document\":null,\"behavior\":null}\n";
+    EXPECT_EQ(WithoutExpiry(run.out), expected);
+    // The item was answered by the reference its folder declared: HEAD for the shop, GET for its
+    // policy, and one request each for the other pages and documents.
+    EXPECT_EQ(m_server.RequestCount(), 6);
+}
+
+TEST_F(P3PCheck, ReferencesAndPoliciesAreKeptForTheNextRun) {
+    std::string shop = m_server.URL("/shop/");
+    ASSERT_EQ(Check({shop}).exitCode, 0);
+    EXPECT_TRUE(std::filesystem::exists(m_dir.File("cache/cache.xml")));
+    int requests = m_server.RequestCount();
+    ProgramRun run = Check({"--json", m_server.URL("/shop/item")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"document\":\"ok\""), std::string::npos);
+    EXPECT_EQ(m_server.RequestCount(), requests);
+}
+
+TEST_F(P3PCheck, NoSaveLeavesTheCacheAlone) {
+    ASSERT_EQ(Check({"--no-save", m_server.URL("/shop/")}).exitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("cache/cache.xml")));
+}
+
+TEST_F(P3PCheck, TextReport) {
+    ProgramRun run = Check({m_server.URL("/shop/"), m_server.URL("/plain")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("  policy    " + m_server.URL("/p/shop.xml") + "\n"), std::string::npos);
+    EXPECT_NE(run.out.find("  prefixes  " + m_server.URL("/shop/") + "\n"), std::string::npos);
+    EXPECT_NE(run.out.find("  document  ok\n"), std::string::npos);
+    EXPECT_NE(run.out.find(m_server.URL("/plain") + "\n  no policy\n"), std::string::npos);
+}
+
+TEST_F(P3PCheck, UsageErrors) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, {"--frobnicate", "http://h/"}, {"--dir"}}) {
+        SCOPED_TRACE(arguments.empty() ? "(none)" : arguments[0]);
+        ProgramRun run = RunProgram(P3PCHECK_PATH, arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("usage: p3pcheck"), std::string::npos);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST_F(P3PCheck, JsonStaysValidForAnyBytes) {
+    ProgramRun run = Check({"--json", "http://127.0.0.1:1/\"quote\"\\\x01\xff\xc3\xa9"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(
+        run.out,
+        "{\"url\":\"http://127.0.0.1:1/\\\"quote\\\"\\\\\\u0001\\ufffd\xc3\xa9\",\"policy\":null,"
+        "\"document\":null,\"behavior\":null}\n");
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "platform/file/File.h"
+
+#include "tests/support/TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+TEST(WriteFileAtomically, CreatesAndReplacesWithExactBytes) {
+    TempDir dir;
+    std::string path = dir.File("data.bin");
+    const char first[] = "first\0with nul";
+    ASSERT_TRUE(WriteFileAtomicallyA(path.c_str(), first, sizeof first));
+    EXPECT_EQ(ReadTextFile(path), std::string(first, sizeof first));
+    ASSERT_TRUE(WriteFileAtomicallyA(path.c_str(), "second", 6));
+    EXPECT_EQ(ReadTextFile(path), "second");
+    // No temporary is left beside the file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(WriteFileAtomically, KeepsPermissionsOfTheReplacedFile) {
+    TempDir dir;
+    std::string path = dir.File("settings");
+    WriteTextFile(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(WriteFileAtomicallyA(path.c_str(), "new", 3));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(WriteFileAtomically, FailureLeavesTheOldFileWhole) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root ignores directory permissions";
+    }
+    TempDir dir;
+    std::string path = dir.File("keep");
+    WriteTextFile(path, "precious");
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0500), 0);
+    EXPECT_FALSE(WriteFileAtomicallyA(path.c_str(), "lost", 4));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    ::chmod(dir.Path().c_str(), 0700);
+    EXPECT_EQ(ReadTextFile(path), "precious");
+}
+
+TEST(WriteFileAtomically, MissingDirectoryFails) {
+    TempDir dir;
+    EXPECT_FALSE(WriteFileAtomicallyA(dir.File("none/file").c_str(), "x", 1));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(FileFunctions, AttributesDirectoriesAndReads) {
+    TempDir dir;
+    std::string sub = dir.File("sub");
+    EXPECT_EQ(GetFileAttributesA(sub.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    ASSERT_TRUE(CreateDirectoryA(sub.c_str(), nullptr));
+    EXPECT_EQ(GetFileAttributesA(sub.c_str()), FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_FALSE(CreateDirectoryA(sub.c_str(), nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+
+    std::string path = sub + "/text";
+    WriteTextFile(path, "hello world");
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetFileSize(file, nullptr), 11u);
+    char buffer[32] = {};
+    DWORD read = 0;
+    EXPECT_TRUE(ReadFile(file, buffer, sizeof buffer, &read, nullptr));
+    EXPECT_EQ(std::string(buffer, read), "hello world");
+    EXPECT_TRUE(CloseHandle(file));
+
+    EXPECT_EQ(CreateFileA(sub.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileA(dir.File("missing").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                          nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+} // namespace
