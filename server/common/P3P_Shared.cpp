@@ -13,10 +13,6 @@ bool StringsEqual(const OptionalText& a, std::string_view b) {
     return a && *a == b;
 }
 
-bool StringsEqual(const OptionalText& a, const OptionalText& b) {
-    return a && b && *a == *b;
-}
-
 std::int32_t CurrentTime() {
     return static_cast<std::int32_t>(std::time(nullptr));
 }

@@ -16,7 +16,6 @@ OptionalText CopyString(const char* text);
 
 // True only when both texts are present and equal character for character.
 bool StringsEqual(const OptionalText& a, std::string_view b);
-bool StringsEqual(const OptionalText& a, const OptionalText& b);
 
 // The current calendar time in whole seconds since 1970-01-01 00:00 UTC.
 std::int32_t CurrentTime();

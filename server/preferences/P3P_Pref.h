@@ -1,0 +1,54 @@
+#pragma once
+
+// The user's preferences: the APPEL ruleset "pref.xml", read once per process, the evaluation
+// of a policy against its rules, and the rules added for a policy.
+
+#include "server/common/P3P_Xml.h"
+#include "server/preferences/P3P_Rule.h"
+
+#include <memory>
+#include <string>
+
+class CP3P_Policy;
+
+class CP3P_Pref {
+public:
+    // Reads the ruleset; a missing or malformed file gives a set without rules.
+    explicit CP3P_Pref(std::string path);
+    CP3P_Pref(const CP3P_Pref&) = delete;
+    CP3P_Pref& operator=(const CP3P_Pref&) = delete;
+
+    // The result of the first rule that matches the policy; null when none does, when the set
+    // has no rules or when the policy has no document.
+    std::unique_ptr<CP3P_Rule> Evaluate(CP3P_Policy& policy) const;
+    // The first rule; the others are its following siblings. Null when the set has no rules.
+    const xmlNode* GetFirstRule() const;
+    // The result of one rule of this set, or null.
+    std::unique_ptr<CP3P_Rule> EvaluateRule(CP3P_Policy& policy, const xmlNode* rule) const;
+
+    // Adds, as the second rule, a rule that gives this behavior to policies equal to the
+    // policy's root element, and saves the set. False when the set has no rule to add it after
+    // (nothing changes) or when the file could not be replaced (the set keeps the rule).
+    [[nodiscard]] bool AddRule(const std::string& behavior, const xmlNode* policyRoot);
+
+    // Whether the expression matches the policy node; marks the policy tree.
+    static bool Match(xmlNode* policy, const xmlNode* expression);
+    // Whether names and attributes agree, without looking at children; marks nothing.
+    static bool MatchNode(const xmlNode* policy, const xmlNode* expression);
+    // Whether the attribute's pattern accepts the value of the attribute of that name among the
+    // policy node's attributes.
+    static bool MatchAttribute(const xmlAttr* expressionAttribute, const xmlAttr* policyAttributes);
+
+private:
+    xmlNode* FindFirstRule() const;
+    static void RebindNamespaces(xmlNode* node, xmlNs* ns);
+    static void MarkExact(xmlNode* node, xmlNs* ns);
+
+    const std::string m_path;
+    XmlDocument m_doc;
+};
+
+// The preference set of the process, read from the module directory at the first call.
+CP3P_Pref& GetPref();
+// Deletes it, at module shutdown.
+void DestroyPref();
