@@ -1,6 +1,8 @@
 #include "check/Report.h"
 
 #include "check/Json.h"
+#include "server/preferences/P3P_Marks.h"
+#include "server/preferences/P3P_Match.h"
 
 #include <ctime>
 #include <vector>
@@ -59,13 +61,86 @@ std::string TextList(const std::vector<std::string>& items) {
     return out;
 }
 
+bool IsMark(const xmlAttr* attribute) {
+    std::string_view name = AsText(attribute->name);
+    return attribute->ns == nullptr && (name == kMarkMatched || name == kMarkMatchedLeaf);
+}
+
+std::string AttributeValue(const xmlAttr* attribute) {
+    std::string buffer;
+    return std::string(AttributeText(attribute, buffer));
+}
+
+// The node's own attributes, without the marks that matching wrote.
+std::vector<std::pair<std::string, std::string>> OwnAttributes(const xmlNode* node) {
+    std::vector<std::pair<std::string, std::string>> attributes;
+    if (node->type != XML_ELEMENT_NODE) {
+        return attributes;
+    }
+    for (const xmlAttr* attribute = node->properties; attribute != nullptr;
+         attribute = attribute->next) {
+        if (!IsMark(attribute)) {
+            attributes.emplace_back(AsText(attribute->name), AttributeValue(attribute));
+        }
+    }
+    return attributes;
+}
+
+std::string JsonMark(const OptionalText& mark) {
+    if (mark == "true") {
+        return "true";
+    }
+    return mark == "false" ? "false" : "null";
+}
+
+std::string JsonTree(const xmlNode* node) {
+    std::string attributes;
+    for (const auto& [name, value] : OwnAttributes(node)) {
+        attributes += (attributes.empty() ? "" : ",") + JsonString(name) + ":" + JsonString(value);
+    }
+    std::string children;
+    for (const xmlNode* child = ChildrenOf(node); child != nullptr; child = child->next) {
+        children += (children.empty() ? "" : ",") + JsonTree(child);
+    }
+    return "{\"name\":" + JsonString(NodeName(node)) + ",\"attributes\":{" + attributes +
+           "},\"matched\":" + JsonMark(GetMark(node, kMarkMatched)) +
+           ",\"matchedLeaf\":" + JsonMark(GetMark(node, kMarkMatchedLeaf)) + ",\"children\":[" +
+           children + "]}";
+}
+
+void TextTree(const xmlNode* node, int depth, std::string& out) {
+    out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + std::string(NodeName(node));
+    for (const auto& [name, value] : OwnAttributes(node)) {
+        out += " " + name + "=\"" + value + "\"";
+    }
+    OptionalText matched = GetMark(node, kMarkMatched);
+    if (matched == "true") {
+        out += GetMark(node, kMarkMatchedLeaf) == "true" ? "  [matched, whole subtree]"
+                                                         : "  [matched]";
+    } else if (matched == "false") {
+        out += "  [not matched]";
+    }
+    out += "\n";
+    for (const xmlNode* child = ChildrenOf(node); child != nullptr; child = child->next) {
+        TextTree(child, depth + 1, out);
+    }
+}
+
 } // namespace
 
 std::string JsonReport(const CheckResult& result) {
     const char* document = DocumentName(result.document);
     return "{\"url\":" + JsonString(result.url) +
            ",\"policy\":" + (result.policy ? JsonPolicy(*result.policy) : "null") +
-           ",\"document\":" + (document ? JsonString(document) : "null") + ",\"behavior\":null}";
+           ",\"document\":" + (document ? JsonString(document) : "null") + ",\"behavior\":" +
+           (result.rule && result.rule->m_behavior ? JsonString(*result.rule->m_behavior)
+                                                   : "null") +
+           ",\"rule\":" + (result.rulePosition ? std::to_string(*result.rulePosition) : "null") +
+           ",\"matched\":" +
+           (result.rule && result.rule->GetMatchedPolicy()
+                ? JsonTree(result.rule->GetMatchedPolicy())
+                : "null") +
+           "}";
 }
 
 std::string TextReport(const CheckResult& result) {
@@ -80,5 +155,18 @@ std::string TextReport(const CheckResult& result) {
     out += "  excludes  " + TextList(policy.GetExcludes()) + "\n";
     out += "  expires   " + UtcTime(policy.GetExpiry()) + "\n";
     out += std::string("  document  ") + DocumentName(result.document) + "\n";
+    if (result.document != DocumentState::Ok) {
+        return out;
+    }
+    if (!result.rule) {
+        return out + "  behavior  (no rule matched)\n";
+    }
+    const OptionalText& behavior = result.rule->m_behavior;
+    out += "  behavior  " + (behavior ? *behavior : std::string("(none given)")) + ", rule " +
+           (result.rulePosition ? std::to_string(*result.rulePosition) : std::string("?")) + "\n";
+    if (const xmlNode* tree = result.rule->GetMatchedPolicy()) {
+        out += "  matched\n";
+        TextTree(tree, 2, out);
+    }
     return out;
 }

@@ -33,7 +33,10 @@ protected:
             response.set_content("<html></html>", "text/html");
         });
         routes.Get("/p/shop.xml", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content("<POLICY><STATEMENT/></POLICY>", "text/xml");
+            response.set_content("<POLICY xmlns='http://www.w3.org/2000/P3Pv1' discuri='d'>"
+                                 "<STATEMENT><PURPOSE><current/><contact/></PURPOSE>"
+                                 "<!-- note --></STATEMENT></POLICY>",
+                                 "text/xml");
         });
         routes.Get("/p/broken.xml", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("<POLICY>", "text/xml");
@@ -70,18 +73,22 @@ TEST_F(P3PCheck, JsonReportsEachURLOnItsOwnLine) {
     };
     std::string expected =
         "{\"url\":\"" + shop + "\",\"policy\":" + shopPolicy +
-        ",\"document\":\"ok\",\"behavior\":null}\n" + "{\"url\":\"" + m_server.URL("/shop/item") +
-        "\",\"policy\":" + shopPolicy + ",\"document\":\"ok\",\"behavior\":null}\n" +
-        "{\"url\":\"" + m_server.URL("/plain") +
-        "\",\"policy\":null,\"document\":null,\"behavior\":null}\n" + "{\"url\":\"" +
-        m_server.URL("/broken") +
+        ",\"document\":\"ok\",\"behavior\":null,\"rule\":null,\"matched\":null}\n" + "{\"url\":\"" +
+        m_server.URL("/shop/item") + "\",\"policy\":" + shopPolicy +
+        ",\"document\":\"ok\",\"behavior\":null,\"rule\":null,\"matched\":null}\n" + "{\"url\":\"" +
+        m_server.URL("/plain") +
+        "\",\"policy\":null,\"document\":null,\"behavior\":null,\"rule\":null,\"matched\":null}\n" +
+        "{\"url\":\"" + m_server.URL("/broken") +
         "\",\"policy\":" + bare("/broken", m_server.URL("/p/broken.xml")) +
-        ",\"document\":\"not-well-formed\",\"behavior\":null}\n" + "{\"url\":\"" +
-        m_server.URL("/gone") + "\",\"policy\":" + bare("/gone", "http://127.0.0.1:1/gone.xml") +
-        ",\"document\":\"unavailable\",\"behavior\":null}\n" +
+        ",\"document\":\"not-well-formed\",\"behavior\":null,\"rule\":null,\"matched\":null}\n" +
+        "{\"url\":\"" + m_server.URL("/gone") +
+        "\",\"policy\":" + bare("/gone", "http://127.0.0.1:1/gone.xml") +
+        ",\"document\":\"unavailable\",\"behavior\":null,\"rule\":null,\"matched\":null}\n" +
         "{\"url\":\"http://127.0.0.1:1/"
-        "unreachable\",\"policy\":null,\"document\":null,\"behavior\":null}\n" +
-        "{\"url\":\"ftp://h/x\",\"policy\":null,\"document\":null,\"behavior\":null}\n";
+        "unreachable\",\"policy\":null,\"document\":null,\"behavior\":null,\"rule\":null,"
+        "\"matched\":null}\n" +
+        "{\"url\":\"ftp://h/"
+        "x\",\"policy\":null,\"document\":null,\"behavior\":null,\"rule\":null,\"matched\":null}\n";
     EXPECT_EQ(WithoutExpiry(run.out), expected);
     // The item was answered by the reference its folder declared: HEAD for the shop, GET for its
     // policy, and one request each for the other pages and documents.
@@ -113,6 +120,47 @@ TEST_F(P3PCheck, TextReport) {
     EXPECT_NE(run.out.find(m_server.URL("/plain") + "\n  no policy\n"), std::string::npos);
 }
 
+TEST_F(P3PCheck, ReportsTheRuleThatFiredAndItsMarks) {
+    WriteTextFile(m_dir.File("pref.xml"),
+                  "<RULESET xmlns:a='http://www.w3.org/TR/APPEL'>"
+                  "<a:RULE behavior='reject'><POLICY><STATEMENT><PURPOSE><telemarketing/>"
+                  "</PURPOSE></STATEMENT></POLICY></a:RULE>"
+                  "<a:RULE behavior='inform'><POLICY><STATEMENT><PURPOSE a:quantifier='any'>"
+                  "<contact/></PURPOSE></STATEMENT></POLICY></a:RULE>"
+                  "<a:RULE><POLICY/></a:RULE></RULESET>");
+    ProgramRun run = Check({"--json", m_server.URL("/shop/")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto node = [](const std::string& name, const std::string& attributes, const char* matched,
+                   const char* leaf, const std::string& children) {
+        return "{\"name\":\"" + name + "\",\"attributes\":{" + attributes +
+               "},\"matched\":" + matched + ",\"matchedLeaf\":" + leaf + ",\"children\":[" +
+               children + "]}";
+    };
+    std::string tree = node("POLICY", "\"discuri\":\"d\"", "null", "null",
+                            node("STATEMENT", "", "true", "null",
+                                 node("PURPOSE", "", "true", "null",
+                                      node("current", "", "false", "null", "") + "," +
+                                          node("contact", "", "true", "true", "")) +
+                                     "," + node("text", "", "false", "null", "")));
+    EXPECT_NE(run.out.find(",\"behavior\":\"inform\",\"rule\":2,\"matched\":" + tree + "}\n"),
+              std::string::npos)
+        << run.out;
+
+    // A rule without behavior fires with none; the text report shows the marks.
+    WriteTextFile(m_dir.File("pref.xml"), "<RULESET xmlns:a='http://www.w3.org/TR/APPEL'>"
+                                          "<a:RULE><POLICY/></a:RULE></RULESET>");
+    run = Check({"--json", "--no-save", m_server.URL("/shop/")});
+    EXPECT_NE(run.out.find("\"behavior\":null,\"rule\":1,\"matched\":{\"name\":\"POLICY\""),
+              std::string::npos)
+        << run.out;
+    run = Check({"--no-save", m_server.URL("/shop/")});
+    EXPECT_NE(run.out.find("  behavior  (none given), rule 1\n  matched\n"
+                           "    POLICY discuri=\"d\"  [matched, whole subtree]\n"
+                           "      STATEMENT\n"),
+              std::string::npos)
+        << run.out;
+}
+
 TEST_F(P3PCheck, UsageErrors) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, {"--frobnicate", "http://h/"}, {"--dir"}}) {
@@ -130,7 +178,7 @@ TEST_F(P3PCheck, JsonStaysValidForAnyBytes) {
     EXPECT_EQ(
         run.out,
         "{\"url\":\"http://127.0.0.1:1/\\\"quote\\\"\\\\\\u0001\\ufffd\xc3\xa9\",\"policy\":null,"
-        "\"document\":null,\"behavior\":null}\n");
+        "\"document\":null,\"behavior\":null,\"rule\":null,\"matched\":null}\n");
 }
 
 } // namespace
