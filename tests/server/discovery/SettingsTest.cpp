@@ -7,7 +7,8 @@
 namespace {
 
 TEST(ModuleDirectory, IsTheDirectoryOfTheModuleFile) {
-    // Linked into this program, the module is the program itself.
+    // Linked into this program, the module is the program itself. This test runs first: the
+    // others move the directory for the rest of the process.
     char path[PATH_MAX];
     ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
     std::string program(path, static_cast<size_t>(length));
