@@ -2,8 +2,11 @@
 
 #include "platform/file/File.h"
 
+#include <algorithm>
 #include <climits>
+#include <libxml/chvalid.h>
 #include <libxml/parser.h>
+#include <libxml/xmlstring.h>
 
 namespace {
 
@@ -34,6 +37,21 @@ bool SaveXmlFile(xmlDoc* document, const std::string& path) {
     bool saved = WriteFileAtomicallyA(path.c_str(), text, static_cast<DWORD>(size)) != FALSE;
     xmlFree(text);
     return saved;
+}
+
+bool IsXmlText(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t left = text.size();
+    while (left > 0) {
+        int length = static_cast<int>(std::min<std::size_t>(left, 4));
+        int character = xmlGetUTF8Char(bytes, &length);
+        if (character < 0 || length <= 0 || !xmlIsChar(static_cast<unsigned int>(character))) {
+            return false;
+        }
+        bytes += length;
+        left -= static_cast<std::size_t>(length);
+    }
+    return true;
 }
 
 OptionalText GetAttribute(const xmlNode* node, const char* name) {

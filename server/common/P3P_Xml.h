@@ -24,6 +24,10 @@ XmlDocument ParseXmlFile(const std::string& path);
 // file could not be replaced, which leaves it as it was.
 bool SaveXmlFile(xmlDoc* document, const std::string& path);
 
+// Whether the text can stand in an XML document as it is: valid UTF-8 of characters that XML
+// allows. Text from outside (a header value, a URL) may not be.
+bool IsXmlText(std::string_view text);
+
 // The value of the attribute with this local name, whatever its namespace.
 OptionalText GetAttribute(const xmlNode* node, const char* name);
 

@@ -97,6 +97,16 @@ std::unique_ptr<CP3P_Policy> ReadEntry(const xmlNode* entry, std::int32_t now) {
     return reference;
 }
 
+// A reference whose texts XML cannot hold (bytes a server sent that are not UTF-8, control
+// characters) is left out of the cache: written, it would make the whole file unreadable.
+bool IsStorable(const CP3P_Policy& reference) {
+    auto storable = [](const std::vector<std::string>& items) {
+        return std::all_of(items.begin(), items.end(), IsXmlText);
+    };
+    return IsXmlText(reference.GetURI()) && IsXmlText(reference.GetApplyURL()) &&
+           storable(reference.GetPrefixes()) && storable(reference.GetExcludes());
+}
+
 void AppendItems(xmlNode* parent, const char* groupName, const char* itemName,
                  const std::vector<std::string>& items) {
     xmlNode* group = xmlNewChild(parent, nullptr, AsXml(groupName), nullptr);
@@ -214,7 +224,8 @@ void CP3P_PolicyStore::SaveCache() {
     xmlNode* root = xmlNewDocNode(document.get(), nullptr, AsXml("POLICY-CACHE"), nullptr);
     xmlDocSetRootElement(document.get(), root);
     for (const auto& reference : m_references) {
-        if (std::int64_t{reference->GetExpiry()} <= std::int64_t{now} + kLiveMargin) {
+        if (std::int64_t{reference->GetExpiry()} <= std::int64_t{now} + kLiveMargin ||
+            !IsStorable(*reference)) {
             continue;
         }
         xmlNode* entry = xmlNewChild(root, nullptr, AsXml("POLICY"), nullptr);

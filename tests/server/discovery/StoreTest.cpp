@@ -173,6 +173,27 @@ TEST_F(Store, CacheFilesTheSystemDidNotWrite) {
     }
 }
 
+TEST_F(Store, TextsThatXmlCannotHoldLoseOnlyTheirReference) {
+    std::int32_t expiry = CurrentTime() + 5000;
+    const char* hostile[] = {"http://h/\xff.xml", "http://h/\x01.xml", "http://h/\xc3\x28",
+                             "http://h/\xed\xa0\x80"};
+    {
+        CP3P_PolicyStore store;
+        ASSERT_TRUE(store.LoadCache());
+        for (const char* uri : hostile) {
+            store.FindOrCreate(uri)->SetExpiry(expiry);
+        }
+        CP3P_Policy* prefixed = store.FindOrCreate("http://h/prefixed.xml");
+        prefixed->AddPrefix("http://h/\x02/");
+        prefixed->SetExpiry(expiry);
+        AddReference(store, "http://h/\xc3\xa9t\xc3\xa9.xml", expiry);
+    }
+    CP3P_PolicyStore store;
+    ASSERT_TRUE(store.LoadCache());
+    ASSERT_EQ(store.GetCount(), 1u);
+    EXPECT_EQ(store.GetAt(0)->GetURI(), "http://h/\xc3\xa9t\xc3\xa9.xml");
+}
+
 TEST_F(Store, NoCacheDirectoryPossible) {
     // A file where the directory should be cannot become a directory; a module directory that
     // does not exist cannot hold one.
