@@ -159,6 +159,28 @@ DWORD GetFileSize(HANDLE file, DWORD* sizeHigh) {
     return static_cast<DWORD>(size);
 }
 
+std::optional<std::string> ReadFileContentsA(LPCSTR path, DWORD maxSize) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    std::optional<std::string> content;
+    DWORD size = GetFileSize(file, nullptr);
+    if (size == INVALID_FILE_SIZE || size > maxSize) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+    } else {
+        std::string bytes(size, '\0');
+        DWORD read = 0;
+        if (ReadFile(file, bytes.data(), size, &read, nullptr)) {
+            bytes.resize(read);
+            content = std::move(bytes);
+        }
+    }
+    CloseHandle(file);
+    return content;
+}
+
 BOOL WriteFileAtomicallyA(LPCSTR path, LPCVOID data, DWORD size) {
     if (path == nullptr || (data == nullptr && size != 0)) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -1,9 +1,12 @@
 #pragma once
 
-// The file and directory functions of the platform that the system calls, plus one helper of
-// the stand-in's own for replacing a file's contents atomically.
+// The file and directory functions of the platform that the system calls, plus two helpers of
+// the stand-in's own: reading a whole file, and replacing a file's contents atomically.
 
 #include "platform/types/Handle.h"
+
+#include <optional>
+#include <string>
 
 inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 inline constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
@@ -24,6 +27,11 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, LPVOID securityAt
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, DWORD* read, LPVOID overlapped);
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
+
+// The whole content of the file; nothing when it cannot be read whole or holds more than maxSize
+// bytes (the last error then says why: ERROR_FILE_NOT_FOUND for a file that is not there,
+// ERROR_FILE_TOO_LARGE for one over the size).
+std::optional<std::string> ReadFileContentsA(LPCSTR path, DWORD maxSize);
 
 // Replaces the file at path with exactly these bytes: a temporary file in the same directory is
 // written, flushed to disk and renamed over the old one, so a crash or a full disk leaves either

@@ -59,28 +59,10 @@ std::optional<KeyLine> ParseKey(std::string_view line) {
 // Reads the whole profile; a missing file reads as empty. Nothing when the file exists but
 // cannot be read whole.
 std::optional<std::string> ReadProfile(LPCSTR fileName) {
-    HANDLE file = CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND) {
-            return std::string();
-        }
-        return std::nullopt;
+    std::optional<std::string> text = ReadFileContentsA(fileName, kMaxProfileSize);
+    if (!text && GetLastError() == ERROR_FILE_NOT_FOUND) {
+        return std::string();
     }
-    std::optional<std::string> text;
-    DWORD size = GetFileSize(file, nullptr);
-    if (size == INVALID_FILE_SIZE || size > kMaxProfileSize) {
-        SetLastError(ERROR_FILE_TOO_LARGE);
-    } else {
-        std::string content(size, '\0');
-        DWORD read = 0;
-        if (ReadFile(file, content.data(), size, &read, nullptr)) {
-            content.resize(read);
-            text = std::move(content);
-        }
-    }
-    CloseHandle(file);
     return text;
 }
 

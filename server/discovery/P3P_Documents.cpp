@@ -54,29 +54,10 @@ std::string CP3P_PolicyStore::CacheFileName(std::string_view uri) {
     return name;
 }
 
+// A copy that exists but cannot be read counts as no copy: the policy is fetched again.
 OptionalText CP3P_PolicyStore::ReadCachedPolicy(std::string_view uri) {
     std::optional<std::string> path = CachedPolicyPath(uri);
-    if (!path || GetFileAttributesA(path->c_str()) == INVALID_FILE_ATTRIBUTES) {
-        return std::nullopt;
-    }
-    // A copy that exists but cannot be read counts as no copy: the policy is fetched again.
-    HANDLE file = CreateFileA(path->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
-    }
-    OptionalText text;
-    DWORD size = GetFileSize(file, nullptr);
-    if (size != INVALID_FILE_SIZE && size <= kMaxCachedPolicy) {
-        std::string content(size, '\0');
-        DWORD read = 0;
-        if (ReadFile(file, content.data(), size, &read, nullptr)) {
-            content.resize(read);
-            text = std::move(content);
-        }
-    }
-    CloseHandle(file);
-    return text;
+    return path ? ReadFileContentsA(path->c_str(), kMaxCachedPolicy) : std::nullopt;
 }
 
 bool CP3P_PolicyStore::WriteCachedPolicy(std::string_view uri, std::string_view text) {

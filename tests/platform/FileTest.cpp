@@ -51,6 +51,18 @@ TEST(WriteFileAtomically, MissingDirectoryFails) {
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
+TEST(ReadFileContents, WholeFileOrNothing) {
+    TempDir dir;
+    std::string path = dir.File("data");
+    WriteTextFile(path, std::string("abc\0def", 7));
+    EXPECT_EQ(ReadFileContentsA(path.c_str(), 7), std::string("abc\0def", 7));
+    EXPECT_EQ(ReadFileContentsA(path.c_str(), 6), std::nullopt);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_TOO_LARGE);
+    EXPECT_EQ(ReadFileContentsA(dir.File("missing").c_str(), 100), std::nullopt);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(ReadFileContentsA(dir.Path().c_str(), 100), std::nullopt);
+}
+
 TEST(FileFunctions, AttributesDirectoriesAndReads) {
     TempDir dir;
     std::string sub = dir.File("sub");
