@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+// The namespace of P3P policies, as the 2000 draft names it; headers declare it too.
+inline constexpr std::string_view kP3PNamespace = "http://www.w3.org/2000/P3Pv1";
+
 struct XmlDocumentDeleter {
     void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
 };

@@ -1,3 +1,4 @@
+#include "server/common/P3P_Xml.h"
 #include "server/discovery/P3P_PolicyStore.h"
 
 #include <array>
@@ -5,7 +6,8 @@
 
 namespace {
 
-constexpr std::string_view kDeclaration = "\"http://www.w3.org/2000/P3Pv1\";ns=";
+// The namespace in double quotes, then ";ns=" directly: no blanks anywhere.
+const std::string kDeclaration = "\"" + std::string(kP3PNamespace) + "\";ns=";
 constexpr std::size_t kRecordCount = 16;
 
 // A header line longer than this is skipped whole in both passes: cutting it would turn the

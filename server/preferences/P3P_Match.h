@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr std::string_view kP3PNamespace = "http://www.w3.org/2000/P3Pv1";
 inline constexpr std::string_view kAppelNamespace = "http://www.w3.org/TR/APPEL";
 
 // Elements by their local name; every other node is "text".
