@@ -80,6 +80,19 @@ HRESULT ConnectionPoint::EnumConnections(IEnumConnections** connections) {
     return E_NOTIMPL;
 }
 
+HRESULT ConnectionPoint::FindFor(REFIID iid, IConnectionPoint** point) {
+    if (point == nullptr) {
+        return E_POINTER;
+    }
+    if (iid != m_iid) {
+        *point = nullptr;
+        return CONNECT_E_NOCONNECTION;
+    }
+    *point = this;
+    AddRef();
+    return S_OK;
+}
+
 void ConnectionPoint::Close() {
     std::vector<Connection> released;
     {

@@ -40,6 +40,10 @@ public:
         }
     }
 
+    // FindConnectionPoint of a container whose one point this is: the point for its interface,
+    // CONNECT_E_NOCONNECTION for any other.
+    HRESULT FindFor(REFIID iid, IConnectionPoint** point);
+
     // Forgets the container and releases every sink.
     void Close();
 

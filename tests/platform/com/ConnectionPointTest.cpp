@@ -29,13 +29,7 @@ public:
         return E_NOTIMPL;
     }
     HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override {
-        *point = nullptr;
-        if (iid != IID_ITestEvents) {
-            return CONNECT_E_NOCONNECTION;
-        }
-        *point = m_point.Get();
-        m_point->AddRef();
-        return S_OK;
+        return m_point->FindFor(iid, point);
     }
 
     void Fire(int value) {
@@ -162,7 +156,15 @@ TEST_F(ConnectionPointTest, SinkAdvisedDuringAnEventHearsTheNextOne) {
     EXPECT_EQ(m_log, (std::vector<int>{101, 102, 202}));
 }
 
-TEST_F(ConnectionPointTest, ClosedPointReleasesItsSinksAndKnowsNoContainer) {
+TEST_F(ConnectionPointTest, ContainerAndPointFindEachOther) {
+    IConnectionPoint* point = nullptr;
+    ASSERT_HR(S_OK, m_source->FindConnectionPoint(IID_ITestEvents, &point));
+    EXPECT_EQ(point, &m_source->Point());
+    point->Release();
+    point = reinterpret_cast<IConnectionPoint*>(0xdeadbeef);
+    EXPECT_HR(CONNECT_E_NOCONNECTION, m_source->FindConnectionPoint(IID_IObjectWithSite, &point));
+    EXPECT_EQ(point, nullptr);
+
     IConnectionPointContainer* container = nullptr;
     ASSERT_HR(S_OK, m_source->Point().GetConnectionPointContainer(&container));
     EXPECT_EQ(container, static_cast<IConnectionPointContainer*>(m_source.Get()));
@@ -170,7 +172,9 @@ TEST_F(ConnectionPointTest, ClosedPointReleasesItsSinksAndKnowsNoContainer) {
     IID iid{};
     EXPECT_HR(S_OK, m_source->Point().GetConnectionInterface(&iid));
     EXPECT_EQ(iid, IID_ITestEvents);
+}
 
+TEST_F(ConnectionPointTest, ClosedPointReleasesItsSinksAndKnowsNoContainer) {
     auto point = ComPtr<ConnectionPoint>(&m_source->Point());
     auto sink = ComPtr<Sink>::Adopt(NewSink(1));
     Advise(sink.Get());
@@ -179,7 +183,7 @@ TEST_F(ConnectionPointTest, ClosedPointReleasesItsSinksAndKnowsNoContainer) {
     sink.Detach();
     EXPECT_EQ(m_lifetimes.Alive(), 0);
 
-    container = reinterpret_cast<IConnectionPointContainer*>(0xdeadbeef);
+    auto* container = reinterpret_cast<IConnectionPointContainer*>(0xdeadbeef);
     EXPECT_HR(E_UNEXPECTED, point->GetConnectionPointContainer(&container));
     EXPECT_EQ(container, nullptr);
     auto late = ComPtr<Sink>::Adopt(NewSink(2));

@@ -1,6 +1,7 @@
 #include "platform/com/Dispatch.h"
 #include "tests/platform/com/Counted.h"
 #include "tests/platform/com/HResults.h"
+#include "tests/platform/com/Variants.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -36,12 +37,8 @@ TEST(Bstr, NullIsTheEmptyString) {
 }
 
 TEST(Variant, CopyOfAStringIsItsOwnAndClearFreesIt) {
-    VARIANT source;
-    VariantInit(&source);
-    source.vt = VT_BSTR;
-    source.bstrVal = SysAllocString(u"http://example.test/");
-    VARIANT copy;
-    VariantInit(&copy);
+    VARIANT source = BstrVariant(SysAllocString(u"http://example.test/"));
+    VARIANT copy = MakeVariant(VT_EMPTY);
     ASSERT_HR(S_OK, VariantCopy(&copy, &source));
     EXPECT_EQ(copy.vt, VT_BSTR);
     EXPECT_NE(copy.bstrVal, source.bstrVal);
@@ -56,12 +53,9 @@ TEST(Variant, CopyOfAStringIsItsOwnAndClearFreesIt) {
 TEST(Variant, ObjectsAreCountedAndReferencesAreNot) {
     Lifetimes lifetimes;
     auto* object = new CountedObject(lifetimes);
-    VARIANT source;
-    VariantInit(&source);
-    source.vt = VT_UNKNOWN;
+    VARIANT source = MakeVariant(VT_UNKNOWN);
     source.punkVal = object;
-    VARIANT copy;
-    VariantInit(&copy);
+    VARIANT copy = MakeVariant(VT_EMPTY);
     ASSERT_HR(S_OK, VariantCopy(&copy, &source));
     EXPECT_EQ(object->References(), 2u);
     EXPECT_HR(S_OK, VariantClear(&copy));
@@ -70,10 +64,7 @@ TEST(Variant, ObjectsAreCountedAndReferencesAreNot) {
     EXPECT_EQ(lifetimes.destroyed, 1);
 
     VARIANT_BOOL flag = VARIANT_FALSE;
-    VARIANT byReference;
-    VariantInit(&byReference);
-    byReference.vt = VT_BYREF | VT_BOOL;
-    byReference.pboolVal = &flag;
+    VARIANT byReference = BoolReference(&flag);
     ASSERT_HR(S_OK, VariantCopy(&copy, &byReference));
     EXPECT_EQ(copy.pboolVal, &flag);
     EXPECT_HR(S_OK, VariantClear(&copy));
@@ -81,18 +72,13 @@ TEST(Variant, ObjectsAreCountedAndReferencesAreNot) {
 }
 
 TEST(Variant, UnknownTypeIsRefusedAndLeftAlone) {
-    VARIANT odd;
-    VariantInit(&odd);
+    VARIANT odd = LongVariant(42);
     odd.vt = 0x7FFF;
-    odd.lVal = 42;
     EXPECT_HR(DISP_E_BADVARTYPE, VariantClear(&odd));
     EXPECT_EQ(odd.vt, 0x7FFF);
     EXPECT_EQ(odd.lVal, 42);
 
-    VARIANT target;
-    VariantInit(&target);
-    target.vt = VT_I4;
-    target.lVal = 7;
+    VARIANT target = LongVariant(7);
     EXPECT_HR(DISP_E_BADVARTYPE, VariantCopy(&target, &odd));
     EXPECT_EQ(target.vt, VT_I4);
     EXPECT_EQ(target.lVal, 7);
