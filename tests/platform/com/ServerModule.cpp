@@ -1,6 +1,6 @@
 // An in-process server for the activation and registration tests: one class, whose objects
 // answer IObjectWithSite, served by a class factory. It writes its start-up, exit and unload to
-// the file that SENTRANE_TEST_MODULE_LOG names.
+// the module log.
 
 #include "platform/com/ComObject.h"
 #include "platform/com/OleInterfaces.h"
@@ -8,39 +8,27 @@
 #include "platform/registry/Registry.h"
 #include "platform/types/Text.h"
 #include "tests/platform/com/TestServer.h"
+#include "tests/platform/module/ModuleLog.h"
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
 
 std::atomic<int> g_objects{0};
 
-void Log(const char* event) {
-    const char* path = std::getenv("SENTRANE_TEST_MODULE_LOG");
-    if (path == nullptr) {
-        return;
-    }
-    if (FILE* log = std::fopen(path, "a")) {
-        std::fprintf(log, "%s\n", event);
-        std::fclose(log);
-    }
-}
-
 struct Unload {
-    ~Unload() { Log("unloaded"); }
+    ~Unload() { ModuleLog("unloaded"); }
 } g_unload;
 
 class CServerApp : public CWinApp {
 public:
     BOOL InitInstance() override {
-        Log("init");
+        ModuleLog("init");
         return TRUE;
     }
     int ExitInstance() override {
-        Log("exit");
+        ModuleLog("exit");
         return 0;
     }
 } theApp;
