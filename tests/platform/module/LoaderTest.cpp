@@ -72,6 +72,19 @@ TEST_F(LoaderTest, OnlyTheLibrarysOwnExportsAreFound) {
     EXPECT_TRUE(FreeLibrary(module));
 }
 
+TEST_F(LoaderTest, LibraryTheProcessAlreadyHadIsOnlyCounted) {
+    HMODULE platform = nullptr;
+    ASSERT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                                   reinterpret_cast<LPCSTR>(&LoadLibraryA), &platform));
+    char path[PATH_MAX];
+    ASSERT_GT(GetModuleFileNameA(platform, path, sizeof path), 0u);
+    EXPECT_EQ(LoadLibraryA(path), platform);
+    EXPECT_TRUE(FreeLibrary(platform));
+    EXPECT_FALSE(FreeLibrary(platform));
+    // Still loaded: this very call runs in it.
+    EXPECT_GT(GetModuleFileNameA(platform, path, sizeof path), 0u);
+}
+
 TEST_F(LoaderTest, FailedStartUpUnloadsTheLibraryAndFailsTheLoad) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
