@@ -47,16 +47,19 @@ inline constexpr REGSAM KEY_READ = 0x00020019;
 inline constexpr REGSAM KEY_WRITE = 0x00020006;
 inline constexpr REGSAM KEY_ALL_ACCESS = 0x000F003F;
 
-// Limits; a name or a value beyond them is refused with ERROR_INVALID_PARAMETER, a change that
-// would make the hive file larger than its limit with ERROR_FILE_TOO_LARGE.
+// Limits. A name, a path or a value beyond them is refused with ERROR_INVALID_PARAMETER; a hive
+// file over its limit cannot be read, and a change that would make it so cannot be made, both
+// with ERROR_FILE_TOO_LARGE. A hive file that is not in the form of one gives ERROR_BADDB to
+// every call on that hive, and is never rewritten.
 inline constexpr DWORD MAX_KEY_NAME_LENGTH = 255;     // UTF-16 units of one key name
 inline constexpr DWORD MAX_VALUE_NAME_LENGTH = 16383; // UTF-16 units
 inline constexpr DWORD MAX_VALUE_DATA_SIZE = 1 << 20; // bytes, terminating zero included
 inline constexpr DWORD MAX_KEY_DEPTH = 512;           // levels below the hive's root
 inline constexpr DWORD MAX_HIVE_FILE_SIZE = 16 << 20; // bytes
 
-// Opens the subkey, creating every missing level of its path in one change. lpClass and the
-// security attributes are accepted and not kept. Only non-volatile keys exist.
+// Opens the subkey, creating every missing level of its path in one change; hKey needs
+// KEY_CREATE_SUB_KEY. lpClass and the security attributes are accepted and not kept. Only
+// non-volatile keys exist.
 LSTATUS RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions,
                         REGSAM samDesired, LPVOID lpSecurityAttributes, PHKEY phkResult,
                         DWORD* lpdwDisposition);
@@ -97,5 +100,6 @@ LSTATUS RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey);
 LSTATUS RegDeleteValueA(HKEY hKey, LPCSTR lpValueName);
 
 // Deletes the subkey with everything below it in one change; with a null or empty subkey,
-// every subkey and value of hKey's key, which itself stays.
+// every subkey and value of hKey's key, which itself stays. hKey needs DELETE,
+// KEY_ENUMERATE_SUB_KEYS and KEY_QUERY_VALUE.
 LSTATUS RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey);
