@@ -66,14 +66,13 @@ int DigitValue(OLECHAR c) {
     return -1;
 }
 
-// Reads at most one character past the 38 of the form, so a text without its terminator
-// inside that range is refused without being read further.
+// Reads nothing past the text's terminator, nor past the character after the form.
 std::optional<GUID> Parse(LPCOLESTR text) {
     if (text == nullptr) {
         return std::nullopt;
     }
-    for (int i = 0; i <= kTextLength; ++i) {
-        if (text[i] == u'\0' && i < kTextLength) {
+    for (int i = 0; i < kTextLength; ++i) {
+        if (text[i] == u'\0') {
             return std::nullopt;
         }
     }
