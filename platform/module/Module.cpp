@@ -16,6 +16,17 @@ std::string ProgramPath() {
     return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
 }
 
+// Where an object's image starts: the mapping of its first bytes, which holds the ELF header.
+const void* ImageStart(const dl_phdr_info* info) {
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const auto& header = info->dlpi_phdr[i];
+        if (header.p_type == PT_LOAD && header.p_offset == 0) {
+            return reinterpret_cast<const void*>(info->dlpi_addr + header.p_vaddr);
+        }
+    }
+    return nullptr;
+}
+
 // Finds the loaded object whose image starts at the handle and gives its absolute path.
 std::string ModulePath(HMODULE module) {
     struct Search {
@@ -27,19 +38,13 @@ std::string ModulePath(HMODULE module) {
     ::dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) {
             auto* s = static_cast<Search*>(data);
-            for (int i = 0; i < info->dlpi_phnum; ++i) {
-                const auto& header = info->dlpi_phdr[i];
-                if (header.p_type != PT_LOAD || header.p_offset != 0) {
-                    continue;
-                }
-                if (reinterpret_cast<const void*>(info->dlpi_addr + header.p_vaddr) == s->start) {
-                    s->found = true;
-                    s->isProgram = info->dlpi_name == nullptr || info->dlpi_name[0] == '\0';
-                    s->name = s->isProgram ? "" : info->dlpi_name;
-                    return 1;
-                }
+            if (ImageStart(info) != s->start) {
+                return 0;
             }
-            return 0;
+            s->found = true;
+            s->isProgram = info->dlpi_name == nullptr || info->dlpi_name[0] == '\0';
+            s->name = s->isProgram ? "" : info->dlpi_name;
+            return 1;
         },
         &search);
     if (!search.found) {
@@ -72,6 +77,22 @@ BOOL GetModuleHandleExA(DWORD flags, LPCSTR moduleName, HMODULE* module) {
     }
     *module = static_cast<HMODULE>(info.dli_fbase);
     return TRUE;
+}
+
+HMODULE GetModuleHandleA(LPCSTR moduleName) {
+    if (moduleName != nullptr) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    // The program is always the first object the dynamic loader lists.
+    const void* start = nullptr;
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            *static_cast<const void**>(data) = ImageStart(info);
+            return 1;
+        },
+        &start);
+    return static_cast<HMODULE>(const_cast<void*>(start));
 }
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {

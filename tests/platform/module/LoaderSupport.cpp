@@ -1,0 +1,5 @@
+#include "tests/platform/module/LoaderSupport.h"
+
+int LoaderSupportCalls() {
+    return LoaderSupportUses();
+}
