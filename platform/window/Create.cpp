@@ -74,6 +74,7 @@ HWND NewWindow(DWORD exStyle, LPCSTR className, DWORD style, int x, int y, int w
     }
     w->thread = thread;
     w->procedure = w->windowClass->procedure;
+    w->child = child;
     w->style = style & ~WS_VISIBLE;
     w->exStyle = exStyle;
     w->parent = child ? parent : nullptr;

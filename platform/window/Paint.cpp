@@ -180,7 +180,12 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
     return TRUE;
 }
 
+// The screen's DC measures text and makes compatible objects; the headless screen shows nothing,
+// so what is drawn on it goes nowhere.
 HDC GetDC(HWND window) {
+    if (window == nullptr) {
+        return CreateSurfaceDC(std::make_shared<Surface>(1, 1, 0), POINT{}, RECT{});
+    }
     return MakeDc(window, false, nullptr);
 }
 
@@ -192,6 +197,8 @@ int ReleaseDC(HWND window, HDC dc) {
     if (dc == nullptr || !DeleteDC(dc)) {
         return 0;
     }
-    PresentWindow(window);
+    if (window != nullptr) {
+        PresentWindow(window);
+    }
     return 1;
 }

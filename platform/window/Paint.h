@@ -27,7 +27,8 @@ BOOL UpdateWindow(HWND window);
 // whether the background still needs it).
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
-// The client area's DC, and the whole window's (frame included). Release with ReleaseDC.
+// The client area's DC (the screen's for a null window), and the whole window's (frame
+// included). Release with ReleaseDC.
 HDC GetDC(HWND window);
 HDC GetWindowDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);

@@ -52,9 +52,10 @@ struct Window {
     bool erase = false;
     bool frameDirty = true;
     bool destroying = false;
+    bool child = false;               // fixed at creation, so it may be read without the lock
     std::shared_ptr<Surface> surface; // top-level windows: the whole window's image
 
-    bool IsChild() const { return (style & WS_CHILD) != 0; }
+    bool IsChild() const { return child; }
 };
 
 // A message sent from another thread, or a function to run on the window's thread.

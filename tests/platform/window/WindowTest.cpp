@@ -1,5 +1,6 @@
 #include "platform/window/Window.h"
 
+#include "platform/gdi/Font.h"
 #include "platform/window/Input.h"
 #include "platform/window/Paint.h"
 #include "platform/window/Queue.h"
@@ -662,6 +663,11 @@ TEST_F(WindowTest, FocusMovesWithItsMessagesAndLeavesADisabledWindow) {
 TEST_F(WindowTest, RectanglesMetricsAndMoves) {
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+    HDC screen = GetDC(nullptr);
+    TEXTMETRICA metrics{};
+    EXPECT_TRUE(GetTextMetricsA(screen, &metrics));
+    EXPECT_GT(metrics.tmHeight, 0);
+    EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
     RECT wanted{0, 0, 300, 200};
     AdjustWindowRectEx(&wanted, kPopup, FALSE, 0);
     int frame = GetSystemMetrics(SM_CXDLGFRAME);
