@@ -5,6 +5,9 @@
 
 #include "platform/types/WinTypes.h"
 
+// What most window functions fail with when a handle names no window.
+inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+
 struct MSG {
     HWND hwnd;
     UINT message;
