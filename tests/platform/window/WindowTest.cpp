@@ -508,6 +508,28 @@ TEST_F(WindowTest, PaintComesOnlyWhenNothingElseWaits) {
     EXPECT_EQ(g_log.Count(window, WM_PAINT), 1);
 }
 
+TEST_F(WindowTest, AWindowThatValidatesWithoutBeginPaintStillGetsItsFrame) {
+    Guard guard;
+    HWND window = Popup(0, 0, 100, 60);
+    g_log.On(window, WM_PAINT, [](HWND w, WPARAM, LPARAM) {
+        HDC dc = GetDC(w);
+        RECT r{0, 0, 10, 10};
+        FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+        ReleaseDC(w, dc);
+        ValidateRect(w, nullptr);
+        return LRESULT{0};
+    });
+    ShowWindow(window, SW_SHOW);
+    Pump();
+    EXPECT_EQ(g_log.Count(window, WM_PAINT), 1);
+    EXPECT_EQ(g_log.Count(window, WM_NCPAINT), 1);
+    // A new caption needs the frame only.
+    g_log.Clear();
+    SetWindowTextA(window, "Renamed");
+    Pump();
+    EXPECT_EQ(g_log.Of(window, {WM_PAINT, WM_NCPAINT}), (std::vector<UINT>{WM_NCPAINT}));
+}
+
 TEST_F(WindowTest, ClicksReachTheDeepestEnabledChildThroughTheInputPath) {
     HWND window = Popup(100, 100, 200, 120, kPopup | WS_VISIBLE);
     HWND panel = Child(window, 1, RECT{10, 10, 150, 90});
