@@ -1,7 +1,9 @@
 #include "tests/platform/shell/ShellFixture.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 ScopedEnvironment::~ScopedEnvironment() {
     for (auto saved = m_saved.rbegin(); saved != m_saved.rend(); ++saved) {
@@ -68,4 +70,40 @@ std::string DesktopTest::Probe(const std::string& name) const {
     std::filesystem::create_directories(m_dir.File("module"));
     WriteTextFile(path, "");
     return path;
+}
+
+std::optional<std::vector<std::string>> WaitForRecord(const std::string& record) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::optional<std::string> content;
+    while (!(content = ReadTextFile(record)) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!content) {
+        return std::nullopt;
+    }
+    std::vector<std::string> arguments;
+    size_t start = 0;
+    for (size_t end; (end = content->find('\0', start)) != std::string::npos; start = end + 1) {
+        arguments.push_back(content->substr(start, end - start));
+    }
+    return arguments;
+}
+
+std::vector<std::string> HostileUrls() {
+    return {
+        "http://example.com/a b/c d.html",
+        "http://example.com/\"quoted\" part",
+        "http://example.com/?q=\" --new-window \"x",
+        "http://example.com/dir\\",
+        "http://example.com/dir\\\\\\",
+        "http://example.com/a\\\"b\\\\\"c",
+        "http://example.com/$(touch pwned)`id`${HOME}",
+        "http://example.com/;rm -rf ~;|cat&&echo&",
+        "http://example.com/a\tb\nc\r\nd",
+        "http://example.com/\xE6\x97\xA5\xE6\x9C\xAC/\xC3\xBCmlaut",
+        "http://example.com/%22already%22%20encoded",
+        " http://example.com/ ",
+        "-x http://example.com/*?[a]~<>",
+        "\"",
+    };
 }

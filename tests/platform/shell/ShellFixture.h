@@ -46,3 +46,13 @@ protected:
     TempDir m_dir;
     ScopedEnvironment m_environment;
 };
+
+// URLs that a page may hand over, each of which must reach the started program as one argument:
+// blanks, quotes, backslashes before quotes and at the end, shell syntax, control characters,
+// non-ASCII text.
+std::vector<std::string> HostileUrls();
+
+// The arguments the recording program received, once the record named by the file appears;
+// nothing when it does not within a generous limit, so that a lost start fails the test rather
+// than hanging it.
+std::optional<std::vector<std::string>> WaitForRecord(const std::string& record);
