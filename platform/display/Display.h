@@ -18,6 +18,8 @@ public:
     virtual void WindowShown(HWND window) = 0;
     virtual void WindowHidden(HWND window) = 0;
     virtual void WindowMoved(HWND window, const RECT& windowRect) = 0;
+    // Now above every other top-level window.
+    virtual void WindowRaised(HWND window) = 0;
     virtual void WindowDestroyed(HWND window) = 0;
     // The window's whole image (frame and caption included) after a paint.
     virtual void SurfacePresented(HWND window, const Surface& image) = 0;

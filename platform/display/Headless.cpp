@@ -10,6 +10,7 @@ public:
     void WindowShown(HWND) override {}
     void WindowHidden(HWND) override {}
     void WindowMoved(HWND, const RECT&) override {}
+    void WindowRaised(HWND) override {}
     void WindowDestroyed(HWND) override {}
     void SurfacePresented(HWND, const Surface&) override {}
 };

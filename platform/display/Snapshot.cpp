@@ -2,7 +2,7 @@
 
 #include "platform/file/File.h"
 #include "platform/window/Capture.h"
-#include "platform/window/Queue.h"
+#include "platform/window/Messages.h"
 
 #include <cairo.h>
 #include <string>

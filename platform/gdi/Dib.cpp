@@ -39,6 +39,11 @@ struct Channel {
             ++bits;
         }
     }
+    // A mask must be one run of bits.
+    bool Valid() const {
+        std::uint64_t run = ((std::uint64_t{1} << bits) - 1) << shift;
+        return mask == 0 || run == mask;
+    }
     std::uint32_t Value(std::uint32_t pixel) const {
         if (bits == 0) {
             return 0;
@@ -106,6 +111,9 @@ std::optional<Layout> ReadLayout(const BYTE* data, std::size_t size,
         layout.red.emplace(U32(data + masksAt));
         layout.green.emplace(U32(data + masksAt + 4));
         layout.blue.emplace(U32(data + masksAt + 8));
+        if (!layout.red->Valid() || !layout.green->Valid() || !layout.blue->Valid()) {
+            return std::nullopt;
+        }
     } else if (compression != BI_RGB) {
         return std::nullopt;
     }

@@ -45,7 +45,7 @@ struct BITMAP {
 // the size needed when buffer is null; 0 for anything else.
 int GetObjectA(HGDIOBJ object, int size, LPVOID buffer);
 
-// A memory DC starts with a 1 x 1 bitmap of its own selected.
+// A memory DC starts with a 1 x 1 default bitmap selected, which takes no drawing.
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
 // Always 32-bit colour: unlike the original platform, a bitmap made for a fresh memory DC is

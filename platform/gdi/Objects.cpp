@@ -125,7 +125,8 @@ HGDIOBJ SelectLocked(DcObject& dc, std::shared_ptr<GdiObject> object, HGDIOBJ ha
         }
         HGDIOBJ previous = Swap(dc.bitmap, dc.bitmapHandle, std::move(object), handle);
         dc.surface = dc.bitmap->surface;
-        dc.clip = dc.surface->Bounds();
+        // The default bitmap is shared by every fresh memory DC: nothing is drawn into it.
+        dc.clip = dc.bitmap->stock ? RECT{} : dc.surface->Bounds();
         return previous;
     }
     case GdiKind::Brush:

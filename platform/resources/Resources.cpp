@@ -7,7 +7,6 @@
 #include <map>
 #include <mutex>
 #include <span>
-#include <sys/auxv.h>
 #include <vector>
 
 namespace {
@@ -24,20 +23,8 @@ Registry& TheRegistry() {
     return registry;
 }
 
-// The program's own image holds its program headers, so their address names its module.
-HMODULE ProgramModule() {
-    static const HMODULE program = [] {
-        HMODULE module = nullptr;
-        return GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                                  reinterpret_cast<LPCSTR>(::getauxval(AT_PHDR)), &module)
-                   ? module
-                   : nullptr;
-    }();
-    return program;
-}
-
 HMODULE Resolve(HMODULE module) {
-    return module != nullptr ? module : ProgramModule();
+    return module != nullptr ? module : GetModuleHandleA(nullptr);
 }
 
 const ResourceEntry* EntryOf(HRSRC resource) {

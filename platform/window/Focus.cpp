@@ -48,7 +48,7 @@ HWND SetActiveWindow(HWND window) {
     {
         std::lock_guard guard(System().lock);
         q.active = FindLocked(window) != nullptr ? window : nullptr;
-        if (q.active != nullptr) {
+        if (q.active != nullptr || System().foreground == previous) {
             SetForegroundLocked(q.active);
         }
     }

@@ -108,7 +108,7 @@ std::pair<HWND, LRESULT> Target(HWND top, POINT point) {
 WPARAM MouseKeys() {
     std::lock_guard guard(System().lock);
     const bool* keys = System().keys;
-    return (keys[0x01] ? MK_LBUTTON : 0) | (keys[0x02] ? MK_RBUTTON : 0) |
+    return (keys[VK_LBUTTON] ? MK_LBUTTON : 0) | (keys[VK_RBUTTON] ? MK_RBUTTON : 0) |
            (keys[VK_SHIFT] ? MK_SHIFT : 0) | (keys[VK_CONTROL] ? MK_CONTROL : 0);
 }
 
@@ -211,7 +211,7 @@ BOOL SendMouseInput(UINT message, POINT screenPoint) {
     std::lock_guard guard(sys.lock);
     if (message != WM_MOUSEMOVE) {
         bool left = message == WM_LBUTTONDOWN || message == WM_LBUTTONUP;
-        sys.keys[left ? 0x01 : 0x02] = IsButtonDown(message);
+        sys.keys[left ? VK_LBUTTON : VK_RBUTTON] = IsButtonDown(message);
     }
     DWORD thread = 0;
     if (std::shared_ptr<Window> capture = FindLocked(sys.capture)) {

@@ -5,6 +5,9 @@
 
 #include "platform/types/WinTypes.h"
 
+// What most window functions fail with when a handle names no window.
+inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+
 struct MSG {
     HWND hwnd;
     UINT message;
@@ -92,7 +95,9 @@ inline constexpr WPARAM MK_RBUTTON = 0x0002;
 inline constexpr WPARAM MK_SHIFT = 0x0004;
 inline constexpr WPARAM MK_CONTROL = 0x0008;
 
-// Virtual keys.
+// Virtual keys; the mouse buttons have key states too.
+inline constexpr UINT VK_LBUTTON = 0x01;
+inline constexpr UINT VK_RBUTTON = 0x02;
 inline constexpr UINT VK_BACK = 0x08;
 inline constexpr UINT VK_TAB = 0x09;
 inline constexpr UINT VK_RETURN = 0x0D;

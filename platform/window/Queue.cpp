@@ -122,6 +122,16 @@ bool TakeMessage(MSG* msg, HWND window, UINT min, UINT max, bool remove, bool wa
         }
         if (filter.Message(WM_PAINT)) {
             if (HWND paint = FindPaintLocked(sys.topLevels, q.thread, filter)) {
+                // Only the frame to draw: that needs no WM_PAINT, and a window that validates
+                // without BeginPaint would otherwise be asked to paint for ever.
+                std::shared_ptr<Window> w = FindLocked(paint);
+                if (IsRectEmpty(&w->update)) {
+                    w->frameDirty = false;
+                    lock.unlock();
+                    SendMessageA(paint, WM_NCPAINT, 1, 0);
+                    lock.lock();
+                    continue;
+                }
                 *msg = MSG{paint, WM_PAINT, 0, 0, NowMilliseconds(), {}};
                 return true;
             }

@@ -13,7 +13,6 @@ inline constexpr UINT PM_NOREMOVE = 0x0000;
 inline constexpr UINT PM_REMOVE = 0x0001;
 
 inline constexpr DWORD ERROR_INVALID_THREAD_ID = 1444;
-inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 
 // A null window means every message of the thread; (HWND)-1 only those posted to no window.
 // A window selects its own messages and those of its children. Returns 0 for WM_QUIT, -1 for

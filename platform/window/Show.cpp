@@ -34,6 +34,7 @@ struct Change {
     bool sized = false;
     bool shown = false;
     bool hidden = false;
+    bool raised = false;
     RECT windowRect{};
 };
 
@@ -54,7 +55,10 @@ Change ApplyLocked(Window& w, const WINDOWPOS& pos) {
         w.style &= ~WS_VISIBLE;
     }
     if (!(pos.flags & SWP_NOZORDER)) {
+        std::vector<HWND>& siblings = SiblingsLocked(w);
+        bool wasTop = !siblings.empty() && siblings.front() == w.handle;
         RestackLocked(w, pos.hwndInsertAfter);
+        change.raised = !wasTop && siblings.front() == w.handle;
     }
     change.moved = before.left != w.rect.left || before.top != w.rect.top;
     change.sized = before.right - before.left != w.rect.right - w.rect.left ||
@@ -94,6 +98,9 @@ void Notify(HWND window, bool child, const Change& change) {
     }
     if (change.hidden) {
         driver.WindowHidden(window);
+    }
+    if (change.raised) {
+        driver.WindowRaised(window);
     }
 }
 

@@ -313,6 +313,8 @@ TEST(Bmp, MalformedFilesAreRefused) {
         {"header size too small", patched(14, "\x0C")},
         {"bits offset past the end", patched(10, "\xFF\xFF")},
         {"bits offset inside the header", patched(10, "\x10")},
+        {"bit field mask that is not one run of bits",
+         Bmp(1, 1, 32, false, {}, {0}, true).replace(54, 4, std::string("\x05\x00\x00\x00", 4))},
         {"palette larger than the depth allows",
          Bmp(2, 1, 1, false, {kBlack, kWhite, kRed}, {0, 1})},
     };

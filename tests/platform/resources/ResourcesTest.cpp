@@ -5,7 +5,6 @@
 #include "tests/support/TempDir.h"
 
 #include <cstring>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -107,9 +106,8 @@ TEST(Resources, WhatIsNotThereIsAnError) {
 }
 
 TEST(Resources, ALibraryLoadedAtRunTimeHasItsOwn) {
-    void* library = ::dlopen(RESOURCES_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << ::dlerror();
-    HMODULE module = ModuleOf(::dlsym(library, "ResourcesTestLibrary"));
+    HMODULE module = LoadLibraryA(RESOURCES_LIBRARY);
+    ASSERT_NE(module, nullptr) << GetLastError();
     ASSERT_NE(module, ThisProgram());
 
     EXPECT_EQ(LoadedString(module, IDS_WHO), "library");
@@ -119,7 +117,7 @@ TEST(Resources, ALibraryLoadedAtRunTimeHasItsOwn) {
     ASSERT_NE(block, nullptr);
 
     // Unloading withdraws the table: the old handles find nothing rather than freed memory.
-    ASSERT_EQ(::dlclose(library), 0);
+    ASSERT_TRUE(FreeLibrary(module));
     EXPECT_EQ(FindResourceA(module, MAKEINTRESOURCEA(IDS_WHO / 16 + 1), RT_STRING), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_RESOURCE_DATA_NOT_FOUND);
     EXPECT_EQ(LoadResource(module, block), nullptr);

@@ -383,7 +383,7 @@ TEST_F(WindowTest, CreationAndDestructionSendTheirMessagesInOrder) {
 TEST_F(WindowTest, CreationParametersAndRefusals) {
     LPVOID seen = nullptr;
     int parameter = 0;
-    LRESULT (*refuse)
+    LRESULT(*refuse)
     (HWND, UINT, WPARAM, LPARAM) = [](HWND w, UINT m, WPARAM wp, LPARAM lp) {
         if (m == WM_CREATE) {
             return LRESULT{-1};
@@ -425,6 +425,23 @@ TEST_F(WindowTest, CreationParametersAndRefusals) {
     again.lpszClassName = "WINDOWTESTCLASS";
     EXPECT_EQ(RegisterClassA(&again), 0);
     EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
+}
+
+TEST_F(WindowTest, TextIsCutOnlyAtACharacterBoundary) {
+    HWND window = Popup();
+    ASSERT_TRUE(SetWindowTextA(window, "Prüfen"));
+    EXPECT_EQ(GetWindowTextLengthA(window), 7);
+    struct Case {
+        int size;
+        const char* expected;
+    } cases[] = {{1, ""}, {3, "Pr"}, {4, "Pr"}, {5, "Prü"}, {8, "Prüfen"}, {64, "Prüfen"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        char text[64];
+        std::memset(text, 'x', sizeof text);
+        EXPECT_EQ(GetWindowTextA(window, text, c.size), static_cast<int>(std::strlen(c.expected)));
+        EXPECT_STREQ(text, c.expected);
+    }
 }
 
 TEST_F(WindowTest, LongsExtraBytesAndSubclassing) {
@@ -489,6 +506,28 @@ TEST_F(WindowTest, PaintComesOnlyWhenNothingElseWaits) {
     ShowWindow(window, SW_SHOW);
     Pump();
     EXPECT_EQ(g_log.Count(window, WM_PAINT), 1);
+}
+
+TEST_F(WindowTest, AWindowThatValidatesWithoutBeginPaintStillGetsItsFrame) {
+    Guard guard;
+    HWND window = Popup(0, 0, 100, 60);
+    g_log.On(window, WM_PAINT, [](HWND w, WPARAM, LPARAM) {
+        HDC dc = GetDC(w);
+        RECT r{0, 0, 10, 10};
+        FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+        ReleaseDC(w, dc);
+        ValidateRect(w, nullptr);
+        return LRESULT{0};
+    });
+    ShowWindow(window, SW_SHOW);
+    Pump();
+    EXPECT_EQ(g_log.Count(window, WM_PAINT), 1);
+    EXPECT_EQ(g_log.Count(window, WM_NCPAINT), 1);
+    // A new caption needs the frame only.
+    g_log.Clear();
+    SetWindowTextA(window, "Renamed");
+    Pump();
+    EXPECT_EQ(g_log.Of(window, {WM_PAINT, WM_NCPAINT}), (std::vector<UINT>{WM_NCPAINT}));
 }
 
 TEST_F(WindowTest, ClicksReachTheDeepestEnabledChildThroughTheInputPath) {
