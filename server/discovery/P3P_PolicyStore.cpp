@@ -76,8 +76,11 @@ std::unique_ptr<CP3P_Policy> ReadEntry(const xmlNode* entry, std::int32_t now) {
     OptionalText uri = GetAttribute(entry, "uri");
     OptionalText apply = GetAttribute(entry, "apply");
     OptionalText time = GetAttribute(entry, "time");
-    std::optional<std::int32_t> expiry = time ? ParseTime(*time) : std::nullopt;
-    if (!uri || !apply || !expiry || !IsLive(*expiry, now)) {
+    if (!uri || !apply || !time) {
+        return nullptr;
+    }
+    std::optional<std::int32_t> expiry = ParseTime(*time);
+    if (!expiry || !IsLive(*expiry, now)) {
         return nullptr;
     }
     auto reference = std::make_unique<CP3P_Policy>(std::move(*uri));
