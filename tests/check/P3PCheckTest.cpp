@@ -161,14 +161,23 @@ TEST_F(P3PCheck, ReportsTheRuleThatFiredAndItsMarks) {
         << run.out;
 }
 
-TEST_F(P3PCheck, UsageErrors) {
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, {"--frobnicate", "http://h/"}, {"--dir"}}) {
-        SCOPED_TRACE(arguments.empty() ? "(none)" : arguments[0]);
-        ProgramRun run = RunProgram(P3PCHECK_PATH, arguments);
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_NE(run.err.find("usage: p3pcheck"), std::string::npos);
-        EXPECT_EQ(run.out, "");
+TEST_F(P3PCheck, Usage) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        bool asked; // the usage goes to standard output, else with the problem to standard error
+    };
+    const Case cases[] = {
+        {{}, 2, false},        {{"--frobnicate", "http://h/"}, 2, false},
+        {{"--dir"}, 2, false}, {{"--help"}, 0, true},
+        {{"-h"}, 0, true},     {{"--json", "-h", "http://h/"}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments[0]);
+        ProgramRun run = RunProgram(P3PCHECK_PATH, c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE((c.asked ? run.out : run.err).find("usage: p3pcheck"), std::string::npos);
+        EXPECT_EQ(c.asked ? run.err : run.out, "");
     }
 }
 
