@@ -18,11 +18,12 @@ constexpr std::string_view kLocation = "Location: ";
 // here, so the fetch yields nothing, as for any other response that could not be obtained.
 constexpr int kMaxRedirects = 20;
 
-// What one request ended in: the wanted text of a final response, the target of a redirect to
-// follow, or neither when there was no usable response.
+// What one request ended in: the wanted text and status of a final response, the target of a
+// redirect to follow, or neither when there was no usable response.
 struct Outcome {
     OptionalText text;
     OptionalText redirect;
+    DWORD status = 0;
 };
 
 bool IsFollowedRedirect(DWORD status) {
@@ -103,32 +104,36 @@ Outcome Request(CInternetSession& session, const std::string& url, FetchVerb ver
         status = *retried;
     }
     if (IsFollowedRedirect(status)) {
-        return {.text = std::nullopt, .redirect = RedirectTarget(RawHeaders(*file))};
+        return {.text = std::nullopt, .redirect = RedirectTarget(RawHeaders(*file)), .status = 0};
     }
     return {.text = want == FetchWant::Headers ? RawHeaders(*file) : ReadBody(*file),
-            .redirect = std::nullopt};
+            .redirect = std::nullopt,
+            .status = status};
 }
 
-OptionalText FetchChain(const std::string& url, FetchVerb verb, FetchWant want, int redirectsLeft) {
+Outcome FetchChain(const std::string& url, FetchVerb verb, FetchWant want, int redirectsLeft) {
     try {
         CInternetSession session(kUserAgent, kContext, INTERNET_OPEN_TYPE_PRECONFIG);
         Outcome outcome = Request(session, url, verb, want);
-        OptionalText result = std::move(outcome.text);
         if (outcome.redirect && redirectsLeft > 0) {
-            result = FetchChain(*outcome.redirect, verb, want, redirectsLeft - 1);
+            outcome = FetchChain(*outcome.redirect, verb, want, redirectsLeft - 1);
         }
         session.Close();
-        return result;
+        return outcome;
     } catch (const CInternetException&) {
         // The failure means only that there is no response; its details do not matter here.
-        return std::nullopt;
+        return {};
     }
 }
 
 } // namespace
 
-OptionalText FetchURL(const std::string& url, FetchVerb verb, FetchWant want) {
-    return FetchChain(url, verb, want, kMaxRedirects);
+OptionalText FetchURL(const std::string& url, FetchVerb verb, FetchWant want, DWORD* status) {
+    Outcome outcome = FetchChain(url, verb, want, kMaxRedirects);
+    if (status != nullptr) {
+        *status = outcome.status;
+    }
+    return std::move(outcome.text);
 }
 
 OptionalText GetPageHeaders(const std::string& url) {

@@ -88,24 +88,27 @@ TEST(FetchURL, ReturnsTheBodyByteForByteWhateverTheStatus) {
         const char* name;
         std::string response;
         std::string body;
+        DWORD status;
     };
     const std::string binary = BinaryBody();
     const Case cases[] = {
-        {"several chunks", Respond("HTTP/1.1 200 OK\r\n", binary), binary},
-        {"close-delimited", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + binary, binary},
+        {"several chunks", Respond("HTTP/1.1 200 OK\r\n", binary), binary, 200},
+        {"close-delimited", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + binary, binary, 200},
         {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
-         "hello"},
+         "hello", 200},
         {"content encoding kept",
-         Respond("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n", "\x1f\x8b?"), "\x1f\x8b?"},
-        {"error page", Respond("HTTP/1.1 404 Not Found\r\n", "not here"), "not here"},
-        {"empty", Respond("HTTP/1.1 204 No Content\r\n"), ""},
+         Respond("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n", "\x1f\x8b?"), "\x1f\x8b?", 200},
+        {"error page", Respond("HTTP/1.1 404 Not Found\r\n", "not here"), "not here", 404},
+        {"empty", Respond("HTTP/1.1 204 No Content\r\n"), "", 204},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RawServer server([&](const std::string&) { return c.response; });
-        OptionalText body = FetchURL(server.URL("/doc"), FetchVerb::Get, FetchWant::Body);
+        DWORD status = 0;
+        OptionalText body = FetchURL(server.URL("/doc"), FetchVerb::Get, FetchWant::Body, &status);
         ASSERT_TRUE(body);
         EXPECT_EQ(*body, c.body);
+        EXPECT_EQ(status, c.status);
         ASSERT_EQ(server.Requests().size(), 1u);
         EXPECT_TRUE(server.Requests()[0].starts_with("GET /doc HTTP/1.1\r\n"));
     }
