@@ -61,6 +61,25 @@ OptionalText RedirectTarget(const std::string& headers) {
     return headers.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// Servers send relative locations as often as absolute ones; either is taken relative to the
+// URL that was requested. Nothing for a location that cannot be resolved.
+OptionalText ResolveLocation(const std::string& requested, const std::string& location) {
+    if (location.find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
+    DWORD length = 0;
+    if (InternetCombineUrlA(requested.c_str(), location.c_str(), nullptr, &length, 0) ||
+        GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+        return std::nullopt;
+    }
+    std::string target(length, '\0');
+    if (!InternetCombineUrlA(requested.c_str(), location.c_str(), target.data(), &length, 0)) {
+        return std::nullopt;
+    }
+    target.resize(length);
+    return target;
+}
+
 // A 401 gets the platform's authentication dialog; the request is sent once more only when the
 // dialog asks for it. Nothing when the user declined.
 std::optional<DWORD> Authenticate(CHttpFile& file) {
@@ -104,7 +123,10 @@ Outcome Request(CInternetSession& session, const std::string& url, FetchVerb ver
         status = *retried;
     }
     if (IsFollowedRedirect(status)) {
-        return {.text = std::nullopt, .redirect = RedirectTarget(RawHeaders(*file)), .status = 0};
+        OptionalText location = RedirectTarget(RawHeaders(*file));
+        return {.text = std::nullopt,
+                .redirect = location ? ResolveLocation(url, *location) : std::nullopt,
+                .status = 0};
     }
     return {.text = want == FetchWant::Headers ? RawHeaders(*file) : ReadBody(*file),
             .redirect = std::nullopt,

@@ -10,10 +10,11 @@
 enum class FetchVerb { Get, Head };
 enum class FetchWant { Headers, Body };
 
-// Requests the URL with the verb, following 301, 302 and 303 redirects itself, and returns the
-// raw header block (status line and header lines, each ended by CR LF) or the body of the final
-// response, whatever its status; with status, that response's status code is stored there.
-// Absent when no response could be obtained.
+// Requests the URL with the verb, following 301, 302 and 303 redirects itself (a relative
+// location is resolved against the URL that was requested), and returns the raw header block
+// (status line and header lines, each ended by CR LF) or the body of the final response, whatever
+// its status; with status, that response's status code is stored there. Absent when no response
+// could be obtained.
 OptionalText FetchURL(const std::string& url, FetchVerb verb, FetchWant want,
                       DWORD* status = nullptr);
 

@@ -203,6 +203,41 @@ TEST(FetchURL, TakesTheTextAfterTheFirstExactLocationAsTheTarget) {
     }
 }
 
+TEST(FetchURL, ResolvesARelativeLocationAgainstTheRequestedURL) {
+    struct Case {
+        const char* location;
+        const char* target; // the request line's object of the second request
+    };
+    const Case cases[] = {
+        {"/x", "/x"},
+        {"x", "/dir/x"},
+        {"../x?q=1", "/x?q=1"},
+        {"./", "/dir/"},
+        {"?q=1", "/dir/start?q=1"},
+        {"x#part", "/dir/x"},
+        {"/a b", "/a%20b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location);
+        RawServer server([&](const std::string& request) {
+            if (request.starts_with("GET /dir/start HTTP/1.1\r\n")) {
+                return Respond("HTTP/1.1 302 Found\r\nLocation: " + std::string(c.location) +
+                               "\r\n");
+            }
+            return Respond("HTTP/1.1 200 OK\r\n", request.substr(0, request.find("\r\n")));
+        });
+        EXPECT_EQ(FetchURL(server.URL("/dir/start"), FetchVerb::Get, FetchWant::Body),
+                  "GET " + std::string(c.target) + " HTTP/1.1");
+    }
+    // A network-path location names another server.
+    RawServer target([](const std::string&) { return Respond("HTTP/1.1 200 OK\r\n", "there"); });
+    const std::string elsewhere = "//127.0.0.1:" + std::to_string(target.Port()) + "/y";
+    RawServer server([&](const std::string&) {
+        return Respond("HTTP/1.1 301 Moved\r\nLocation: " + elsewhere + "\r\n");
+    });
+    EXPECT_EQ(FetchURL(server.URL("/start"), FetchVerb::Get, FetchWant::Body), "there");
+}
+
 TEST(FetchURL, FollowsTwentyRedirectsInAChainButNoMore) {
     HttpServer server;
     std::atomic<int> requests{0};
