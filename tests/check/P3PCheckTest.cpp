@@ -2,6 +2,7 @@
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
@@ -159,6 +160,36 @@ TEST_F(P3PCheck, ReportsTheRuleThatFiredAndItsMarks) {
                            "      STATEMENT\n"),
               std::string::npos)
         << run.out;
+}
+
+TEST_F(P3PCheck, SaysOnceWhyTheRulesCannotBeRead) {
+    struct Case {
+        const char* name;
+        bool directory;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"not well-formed", false, "(not well-formed XML, line 1: "},
+        {"a directory", true, "(access denied)"},
+    };
+    const std::string path = m_dir.File("pref.xml");
+    const std::string broken = "<RULESET xmlns:a='http://www.w3.org/TR/APPEL'><a:RULE>";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path);
+        if (c.directory) {
+            std::filesystem::create_directory(path);
+        } else {
+            WriteTextFile(path, broken);
+        }
+        ProgramRun run = Check({"--no-save", m_server.URL("/shop/"), m_server.URL("/shop/item")});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(path + " cannot be read " + c.why), std::string::npos) << run.err;
+        if (!c.directory) {
+            EXPECT_EQ(ReadTextFile(path), broken);
+        }
+    }
 }
 
 TEST_F(P3PCheck, Usage) {
