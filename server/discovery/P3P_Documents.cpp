@@ -85,8 +85,8 @@ bool CP3P_PolicyStore::LoadPolicyText(CP3P_Policy& reference) {
         }
     }
     auto lock = LockSharedState();
-    if (!reference.HasText()) {
-        reference.SetText(std::move(text));
+    if (!reference.m_text) {
+        reference.m_text = std::move(text);
     }
     return true;
 }

@@ -143,16 +143,16 @@ CP3P_Policy* CP3P_PolicyStore::BuildReferences(const P3PHeaderRecord* records, s
             continue;
         }
         CP3P_Policy* reference = FindOrCreateLocked(record.policy, now);
-        reference->SetApplyURL(std::string(pageURL));
+        reference->m_apply = pageURL;
         ForEachListItem(record.prefixes, pageURL,
-                        [&](std::string url) { reference->AddPrefix(std::move(url)); });
+                        [&](std::string url) { reference->m_prefixes.push_back(std::move(url)); });
         ForEachListItem(record.excludes, pageURL,
-                        [&](std::string url) { reference->AddExclude(std::move(url)); });
-        reference->SetExpiry(OneDayFrom(now));
+                        [&](std::string url) { reference->m_excludes.push_back(std::move(url)); });
+        reference->m_time = OneDayFrom(now);
         built.push_back(reference);
     }
     auto covering = std::find_if(built.rbegin(), built.rend(), [&](const CP3P_Policy* reference) {
-        return reference->Covers(pageURL);
+        return reference->CoversLocked(pageURL);
     });
     return covering == built.rend() ? nullptr : *covering;
 }
