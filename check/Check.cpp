@@ -1,6 +1,5 @@
 #include "check/Check.h"
 
-#include "server/discovery/P3P_Lookup.h"
 #include "server/preferences/P3P_Pref.h"
 
 #include <algorithm>
@@ -22,7 +21,7 @@ std::optional<std::size_t> PositionOf(const xmlNode* rule) {
 CheckResult CheckURL(const std::string& url) {
     CheckResult result;
     result.url = url;
-    result.policy = FindPagePolicy(url, true);
+    result.policy = FindPagePolicy(url, true, &result.lookup);
     if (result.policy == nullptr) {
         return result;
     }

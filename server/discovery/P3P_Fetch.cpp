@@ -158,6 +158,15 @@ OptionalText FetchURL(const std::string& url, FetchVerb verb, FetchWant want, DW
     return std::move(outcome.text);
 }
 
+bool IsHttpURL(const std::string& url) {
+    DWORD service = 0;
+    std::string server;
+    std::string object;
+    INTERNET_PORT port = 0;
+    return AfxParseURL(url.c_str(), service, server, object, port) &&
+           service == AFX_INET_SERVICE_HTTP;
+}
+
 OptionalText GetPageHeaders(const std::string& url) {
     return FetchURL(url, FetchVerb::Head, FetchWant::Headers);
 }

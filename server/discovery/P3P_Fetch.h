@@ -18,5 +18,8 @@ enum class FetchWant { Headers, Body };
 OptionalText FetchURL(const std::string& url, FetchVerb verb, FetchWant want,
                       DWORD* status = nullptr);
 
+// Whether FetchURL can request the URL at all: a URL of plain HTTP.
+bool IsHttpURL(const std::string& url);
+
 // The header block of a HEAD request for the page.
 OptionalText GetPageHeaders(const std::string& url);

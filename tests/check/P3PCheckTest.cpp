@@ -64,7 +64,7 @@ TEST_F(P3PCheck, JsonReportsEachURLOnItsOwnLine) {
     std::string policy = m_server.URL("/p/shop.xml");
     ProgramRun run = Check({"--json", shop, m_server.URL("/shop/item"), m_server.URL("/plain"),
                             m_server.URL("/broken"), m_server.URL("/gone"),
-                            "http://127.0.0.1:1/unreachable", "ftp://h/x"});
+                            "http://127.0.0.1:1/unreachable", "ftp://h/x", m_server.URL("/plain")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::string shopPolicy = "{\"uri\":\"" + policy + "\",\"apply\":\"" + shop +
                              "\",\"prefixes\":[\"" + shop + "\"],\"excludes\":[],\"expiry\":E}";
@@ -72,27 +72,26 @@ TEST_F(P3PCheck, JsonReportsEachURLOnItsOwnLine) {
         return "{\"uri\":\"" + uri + "\",\"apply\":\"" + m_server.URL(path) +
                "\",\"prefixes\":[],\"excludes\":[],\"expiry\":E}";
     };
+    auto line = [](const std::string& url, const char* lookup, const std::string& policyJson,
+                   const char* document) {
+        return "{\"url\":\"" + url + "\",\"lookup\":\"" + lookup + "\",\"policy\":" + policyJson +
+               ",\"document\":" + document + ",\"behavior\":null,\"rule\":null,\"matched\":null}\n";
+    };
     std::string expected =
-        "{\"url\":\"" + shop + "\",\"policy\":" + shopPolicy +
-        ",\"document\":\"ok\",\"behavior\":null,\"rule\":null,\"matched\":null}\n" + "{\"url\":\"" +
-        m_server.URL("/shop/item") + "\",\"policy\":" + shopPolicy +
-        ",\"document\":\"ok\",\"behavior\":null,\"rule\":null,\"matched\":null}\n" + "{\"url\":\"" +
-        m_server.URL("/plain") +
-        "\",\"policy\":null,\"document\":null,\"behavior\":null,\"rule\":null,\"matched\":null}\n" +
-        "{\"url\":\"" + m_server.URL("/broken") +
-        "\",\"policy\":" + bare("/broken", m_server.URL("/p/broken.xml")) +
-        ",\"document\":\"not-well-formed\",\"behavior\":null,\"rule\":null,\"matched\":null}\n" +
-        "{\"url\":\"" + m_server.URL("/gone") +
-        "\",\"policy\":" + bare("/gone", "http://127.0.0.1:1/gone.xml") +
-        ",\"document\":\"unavailable\",\"behavior\":null,\"rule\":null,\"matched\":null}\n" +
-        "{\"url\":\"http://127.0.0.1:1/"
-        "unreachable\",\"policy\":null,\"document\":null,\"behavior\":null,\"rule\":null,"
-        "\"matched\":null}\n" +
-        "{\"url\":\"ftp://h/"
-        "x\",\"policy\":null,\"document\":null,\"behavior\":null,\"rule\":null,\"matched\":null}\n";
+        line(shop, "declared", shopPolicy, "\"ok\"") +
+        line(m_server.URL("/shop/item"), "stored", shopPolicy, "\"ok\"") +
+        line(m_server.URL("/plain"), "undeclared", "null", "null") +
+        line(m_server.URL("/broken"), "declared", bare("/broken", m_server.URL("/p/broken.xml")),
+             "\"not-well-formed\"") +
+        line(m_server.URL("/gone"), "declared", bare("/gone", "http://127.0.0.1:1/gone.xml"),
+             "\"unavailable\"") +
+        line("http://127.0.0.1:1/unreachable", "unreachable", "null", "null") +
+        line("ftp://h/x", "not-http", "null", "null") +
+        line(m_server.URL("/plain"), "remembered", "null", "null");
     EXPECT_EQ(WithoutExpiry(run.out), expected);
     // The item was answered by the reference its folder declared: HEAD for the shop, GET for its
-    // policy, and one request each for the other pages and documents.
+    // policy, and one request each for the other pages and documents; none for a page
+    // remembered without a policy.
     EXPECT_EQ(m_server.RequestCount(), 6);
 }
 
@@ -118,7 +117,11 @@ TEST_F(P3PCheck, TextReport) {
     EXPECT_NE(run.out.find("  policy    " + m_server.URL("/p/shop.xml") + "\n"), std::string::npos);
     EXPECT_NE(run.out.find("  prefixes  " + m_server.URL("/shop/") + "\n"), std::string::npos);
     EXPECT_NE(run.out.find("  document  ok\n"), std::string::npos);
-    EXPECT_NE(run.out.find(m_server.URL("/plain") + "\n  no policy\n"), std::string::npos);
+    EXPECT_NE(
+        run.out.find(m_server.URL("/shop/") + "\n  lookup    its response headers declare it\n"),
+        std::string::npos);
+    EXPECT_NE(run.out.find(m_server.URL("/plain") + "\n  no policy (the server declares none)\n"),
+              std::string::npos);
 }
 
 TEST_F(P3PCheck, ReportsTheRuleThatFiredAndItsMarks) {
@@ -215,10 +218,10 @@ TEST_F(P3PCheck, Usage) {
 TEST_F(P3PCheck, JsonStaysValidForAnyBytes) {
     ProgramRun run = Check({"--json", "http://127.0.0.1:1/\"quote\"\\\x01\xff\xc3\xa9"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(
-        run.out,
-        "{\"url\":\"http://127.0.0.1:1/\\\"quote\\\"\\\\\\u0001\\ufffd\xc3\xa9\",\"policy\":null,"
-        "\"document\":null,\"behavior\":null,\"rule\":null,\"matched\":null}\n");
+    EXPECT_EQ(run.out, "{\"url\":\"http://127.0.0.1:1/"
+                       "\\\"quote\\\"\\\\\\u0001\\ufffd\xc3\xa9\",\"lookup\":\"not-http\","
+                       "\"policy\":null,"
+                       "\"document\":null,\"behavior\":null,\"rule\":null,\"matched\":null}\n");
 }
 
 } // namespace
