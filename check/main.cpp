@@ -15,17 +15,32 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kInternalFailure = 1;
 
+constexpr const char* kUsage = "usage: p3pcheck [--dir DIR] [--json] [--no-save] URL...\n";
+constexpr const char* kHelp =
+    "Looks up the P3P policy that each URL's site declares, as the browser does before it\n"
+    "opens the page, and evaluates it against the rules of DIR/pref.xml.\n"
+    "  --dir DIR   where pref.xml, P3P.ini and cache/ lie (default: the program's directory)\n"
+    "  --json      one JSON object a line instead of the text report\n"
+    "  --no-save   leave DIR/cache/cache.xml as it was\n"
+    "  -h, --help  print this help\n"
+    "Exit status: 0 when every URL was looked up, 2 for a usage error, 1 for a failure.\n";
+
 struct Options {
     std::string directory;
     bool json = false;
     bool save = true;
+    bool help = false;
     std::vector<std::string> urls;
 };
 
 int Usage(const char* problem) {
-    std::fprintf(stderr, "p3pcheck: %s\nusage: p3pcheck [--dir DIR] [--json] [--no-save] URL...\n",
-                 problem);
+    std::fprintf(stderr, "p3pcheck: %s\n%s", problem, kUsage);
     return kUsageError;
+}
+
+int Help() {
+    std::printf("%s%s", kUsage, kHelp);
+    return 0;
 }
 
 // Fills the options; returns a problem to report, or null.
@@ -33,7 +48,9 @@ const char* ParseArguments(int argc, char** argv, Options& options) {
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
-        if (optionsEnded || !argument.starts_with("--")) {
+        if (!optionsEnded && (argument == "-h" || argument == "--help")) {
+            options.help = true;
+        } else if (optionsEnded || !argument.starts_with("--")) {
             options.urls.emplace_back(argument);
         } else if (argument == "--") {
             optionsEnded = true;
@@ -50,7 +67,7 @@ const char* ParseArguments(int argc, char** argv, Options& options) {
             return "unknown option";
         }
     }
-    return options.urls.empty() ? "no URL given" : nullptr;
+    return options.urls.empty() && !options.help ? "no URL given" : nullptr;
 }
 
 int Run(const Options& options) {
@@ -84,6 +101,9 @@ int main(int argc, char** argv) {
     Options options;
     if (const char* problem = ParseArguments(argc, argv, options)) {
         return Usage(problem);
+    }
+    if (options.help) {
+        return Help();
     }
     try {
         return Run(options);

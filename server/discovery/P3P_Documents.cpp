@@ -21,6 +21,14 @@ std::optional<std::string> CachedPolicyPath(std::string_view uri) {
     return ModuleDirectory() + "cache/" + name;
 }
 
+// Only a successful response is the policy. The body of an error is some server's bad moment:
+// kept, it would stand for the policy from then on, since copies never expire.
+OptionalText FetchPolicyText(const std::string& uri) {
+    DWORD status = 0;
+    OptionalText text = FetchURL(uri, FetchVerb::Get, FetchWant::Body, &status);
+    return status >= 200 && status < 300 ? std::move(text) : std::nullopt;
+}
+
 } // namespace
 
 std::string CP3P_PolicyStore::CacheFileName(std::string_view uri) {
@@ -70,15 +78,15 @@ bool CP3P_PolicyStore::LoadPolicyText(CP3P_Policy& reference) {
     const std::string& uri = reference.GetURI();
     OptionalText text = ReadCachedPolicy(uri);
     if (!text) {
-        text = FetchURL(uri, FetchVerb::Get, FetchWant::Body);
+        text = FetchPolicyText(uri);
         // A text that cannot be cached still serves this process.
         if (text) {
             WriteCachedPolicy(uri, *text);
         }
     }
     auto lock = LockSharedState();
-    if (!reference.HasText()) {
-        reference.SetText(std::move(text));
+    if (!reference.m_text) {
+        reference.m_text = std::move(text);
     }
     return true;
 }

@@ -31,6 +31,13 @@ inline bool SameName(const xmlNode* a, const xmlNode* b) {
 
 bool PatternAccepts(std::string_view pattern, std::string_view value);
 
+// An expression's attributes without namespace or in the P3P namespace are compared with the
+// policy's; those of other namespaces, the quantifier among them, steer the comparison instead.
+inline bool TakesPartInMatching(const xmlAttr* attribute) {
+    return attribute->ns == nullptr ||
+           (attribute->ns->href != nullptr && AsText(attribute->ns->href) == kP3PNamespace);
+}
+
 // The tree whose nodes carry the marks.
 class MarkedTree {
 public:
@@ -96,9 +103,7 @@ bool MatchNodeIn(const Tree& tree, typename Tree::Handle policy, const xmlNode* 
     }
     for (const xmlAttr* attribute = expression->properties; attribute != nullptr;
          attribute = attribute->next) {
-        // Attributes of other namespaces, the quantifier among them, steer the comparison
-        // instead of taking part in it.
-        if (attribute->ns != nullptr && AsText(attribute->ns->href) != kP3PNamespace) {
+        if (!TakesPartInMatching(attribute)) {
             continue;
         }
         std::string patternBuffer;
