@@ -1,6 +1,5 @@
 #include "browser/navigation/Navigator.h"
 
-#include "browser/navigation/Url.h"
 #include "platform/inet/Inet.h"
 
 #include <system_error>
@@ -27,6 +26,29 @@ bool IsRedirect(DWORD status) {
     default:
         return false;
     }
+}
+
+// The target of a redirect, resolved against the URL that was requested. The platform's
+// resolution drops the fragment, which no request sends; a browser keeps the one the target
+// names, since it is part of the page's location.
+std::optional<std::string> RedirectTarget(const std::string& requested,
+                                          const std::string& location) {
+    size_t hash = location.find('#');
+    std::string reference = location.substr(0, hash);
+    DWORD length = 0;
+    if (InternetCombineUrlA(requested.c_str(), reference.c_str(), nullptr, &length, 0) ||
+        GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+        return std::nullopt;
+    }
+    std::string target(length, '\0');
+    if (!InternetCombineUrlA(requested.c_str(), reference.c_str(), target.data(), &length, 0)) {
+        return std::nullopt;
+    }
+    target.resize(length);
+    if (hash != std::string::npos) {
+        target += location.substr(hash);
+    }
+    return target;
 }
 
 std::string HtmlEscaped(const std::string& text) {
@@ -137,10 +159,13 @@ void Navigator::OnResponse(unsigned id, const FetchResult& response) {
             ShowError(id, "too many redirects");
             return;
         }
-        // The hop's URL is absolute, so it always resolves.
-        std::string next = ResolveUrl(m_active->url, *location).value_or(*location);
-        m_active->url = next;
-        Hop(id, next);
+        std::optional<std::string> next = RedirectTarget(m_active->url, *location);
+        if (!next) {
+            ShowError(id, "the redirect's target is not a URL");
+            return;
+        }
+        m_active->url = *next;
+        Hop(id, *next);
         return;
     }
     Page page{m_active->url, response.status,

@@ -21,7 +21,7 @@ public:
         Page("/a");
         Page("/b");
         Redirect("/one", 302, "two");
-        Redirect("/two", 301, "/three?x=1");
+        Redirect("/two", 301, "/three?x=1#part");
         Page("/three");
         Redirect("/loop", 302, "/loop");
     }
@@ -177,8 +177,8 @@ TEST_F(HostTest, EachRedirectHopIsANavigationOfItsOwn) {
          "/one",
          nullptr,
          NavigationOutcome::Loaded,
-         "/three?x=1",
-         {"/one", "/two", "/three?x=1"},
+         "/three?x=1#part",
+         {"/one", "/two", "/three?x=1#part"},
          {"/one", "/two", "/three"}},
         {"second hop cancelled",
          "/one",
