@@ -82,6 +82,7 @@ CP3P_BrowserDriver::~CP3P_BrowserDriver() {
         m_partner->Release();
     }
     m_currentResult.reset();
+    // Last: once the count is zero, the module may be unloaded.
     --g_objectCount;
 }
 

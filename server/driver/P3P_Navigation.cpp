@@ -1,6 +1,7 @@
 // The driver's part in a navigation: the check before it starts, and the evaluation of the
 // page once it has loaded.
 
+#include "platform/types/Text.h"
 #include "server/discovery/P3P_Lookup.h"
 #include "server/discovery/P3P_Settings.h"
 #include "server/driver/IEEvents.h"
