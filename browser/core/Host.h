@@ -49,7 +49,7 @@ struct Reply {
     T value{};
 };
 
-// The calls may come from several threads at once, but not while the window is destroyed.
+// The calls may come from several threads at once; Close and the destruction from one only.
 class BrowserWindow {
 public:
     // Opens a window on a new thread; null, with the reason, when it cannot. When this returns,
