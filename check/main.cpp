@@ -1,5 +1,6 @@
 // p3pcheck: looks up the P3P policies that sites declare for URLs, from a shell.
 
+#include "check/Installed.h"
 #include "check/Report.h"
 #include "server/discovery/P3P_PolicyStore.h"
 #include "server/discovery/P3P_Settings.h"
@@ -71,8 +72,10 @@ const char* ParseArguments(int argc, char** argv, Options& options) {
 }
 
 int Run(const Options& options) {
-    if (!options.directory.empty()) {
-        std::string directory = options.directory;
+    // Without --dir the data files are those of the installed driver, when one is registered.
+    std::string directory =
+        !options.directory.empty() ? options.directory : RegisteredServerDirectory();
+    if (!directory.empty()) {
         if (directory.back() != '/') {
             directory += '/';
         }

@@ -86,11 +86,11 @@ private:
     };
     std::optional<std::string_view> Written(Handle node, std::string_view name) const;
     void Apply(xmlNode* copy, Handle node) const;
-    static std::vector<Entry>& Storage();
 
-    // One more than the tree has, closing the last child range. The storage is the thread's,
-    // kept from one evaluation to the next.
-    std::vector<Entry>& m_nodes;
+    // One more than the tree has, closing the last child range. Owned by the tree, not kept
+    // per thread: a thread-local object with a destructor keeps its library loaded after the
+    // last FreeLibrary for as long as the thread lives, and the library's exit never runs.
+    std::vector<Entry> m_nodes;
 };
 
 template <class Tree>
