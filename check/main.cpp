@@ -20,7 +20,8 @@ constexpr const char* kUsage = "usage: p3pcheck [--dir DIR] [--json] [--no-save]
 constexpr const char* kHelp =
     "Looks up the P3P policy that each URL's site declares, as the browser does before it\n"
     "opens the page, and evaluates it against the rules of DIR/pref.xml.\n"
-    "  --dir DIR   where pref.xml, P3P.ini and cache/ lie (default: the program's directory)\n"
+    "  --dir DIR   where pref.xml, P3P.ini and cache/ lie (default: the directory of the\n"
+    "              installed Sentrane.dll, as the registry names it, else the program's own)\n"
     "  --json      one JSON object a line instead of the text report\n"
     "  --no-save   leave DIR/cache/cache.xml as it was\n"
     "  -h, --help  print this help\n"

@@ -32,15 +32,6 @@ FileObject* AsFile(HANDLE handle) {
     return dynamic_cast<FileObject*>(static_cast<KernelObject*>(handle));
 }
 
-template <typename Call>
-auto RetryOnInterrupt(Call call) {
-    decltype(call()) result;
-    do {
-        result = call();
-    } while (result == -1 && errno == EINTR);
-    return result;
-}
-
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         ssize_t written = RetryOnInterrupt([&] { return ::write(fd, data, size); });

@@ -1,19 +1,10 @@
 #include "platform/shell/KeyFile.h"
 
+#include "platform/types/Text.h"
+
 #include <algorithm>
 
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 char Unescaped(char escape, bool inList) {
     switch (escape) {
@@ -62,7 +53,7 @@ std::vector<KeyEntry> ParseKeyFile(std::string_view text) {
     std::optional<std::string_view> group;
     while (!text.empty()) {
         size_t end = text.find('\n');
-        std::string_view line = Trim(text.substr(0, end));
+        std::string_view line = TrimBlanks(text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (line.empty() || line.front() == '#') {
             continue;
@@ -74,7 +65,7 @@ std::vector<KeyEntry> ParseKeyFile(std::string_view text) {
         size_t equals = line.find('=');
         if (group && equals != std::string_view::npos) {
             entries.push_back(
-                {*group, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))});
+                {*group, TrimBlanks(line.substr(0, equals)), TrimBlanks(line.substr(equals + 1))});
         }
     }
     return entries;

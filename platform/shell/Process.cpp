@@ -27,15 +27,6 @@ struct StartReport {
     int error;
 };
 
-template <typename Call>
-auto RetryOnInterrupt(Call call) {
-    decltype(call()) result;
-    do {
-        result = call();
-    } while (result == -1 && errno == EINTR);
-    return result;
-}
-
 DWORD ErrorFromStartErrno(int error) {
     switch (error) {
     case ENOEXEC:

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -141,9 +142,15 @@ bool CP3P_PolicyStore::LoadCache() {
     }
     std::string file = directory + "/cache.xml";
     {
+        // Every window's attachment asks for the cache; reading it again would append each
+        // entry once more, and the file saved at unload would double with every window of
+        // every run. The store reads it once.
         auto lock = LockSharedState();
         m_cacheDirectory = directory;
         m_cacheFile = file;
+        if (std::exchange(m_cacheRead, true)) {
+            return true;
+        }
     }
     if (GetFileAttributesA(file.c_str()) == INVALID_FILE_ATTRIBUTES) {
         return true;

@@ -42,18 +42,6 @@ void RemoveWaitingDriver(CP3P_BrowserDriver* driver) {
                   [&](const WaitingDriver& entry) { return entry.driver == driver; });
 }
 
-// Every attachment would read "cache.xml" again and append each of its entries once more: the
-// store would hold every reference twice after a second window, and the file saved at unload
-// would double with each window of each run. The module's one store reads it once.
-void LoadReferenceCache() {
-    static std::mutex lock;
-    static bool loaded = false;
-    std::lock_guard guard(lock);
-    if (!loaded) {
-        loaded = CP3P_PolicyStore::GetStore().LoadCache();
-    }
-}
-
 } // namespace
 
 CP3P_BrowserDriver* TakeWaitingDriver(DWORD threadId) {
@@ -137,7 +125,7 @@ HRESULT CP3P_BrowserDriver::SetSite(IUnknown* site) {
     }
     BOOL connected = m_sink->Connect();
     try {
-        LoadReferenceCache();
+        CP3P_PolicyStore::GetStore().LoadCache();
     } catch (const std::bad_alloc&) {
         // The references of earlier runs are then not known; lookups still work.
     }

@@ -44,35 +44,41 @@ const char* const kSiteRules =
     "</PURPOSE></STATEMENT></POLICY></a:RULE>"
     "</RULESET>";
 
-PolicySite::PolicySite(std::string directory) : m_directory("/" + std::move(directory) + "/") {
-    m_server.Routes().Get(
-        R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
-            std::string page =
-                request.path.substr(request.path.starts_with(m_directory) ? m_directory.size() : 0);
-            {
-                std::lock_guard guard(m_lock);
-                ++m_requests[page];
+PolicySite::PolicySite(std::string directory)
+    : m_directory("/" + std::move(directory) + "/"),
+      m_server([this](const std::string& request) { return Respond(request); }) {}
+
+std::string PolicySite::Respond(const std::string& request) {
+    // "VERB PATH HTTP/1.1"
+    size_t pathStart = request.find(' ') + 1;
+    std::string path = request.substr(pathStart, request.find(' ', pathStart) - pathStart);
+    bool head = request.starts_with("HEAD ");
+    std::string page = path.substr(path.starts_with(m_directory) ? m_directory.size() : 0);
+    {
+        std::lock_guard guard(m_lock);
+        ++m_requests[page];
+    }
+    std::string status = "404 Not Found";
+    std::string headers;
+    std::string body;
+    for (const SitePage& entry : kPages) {
+        if (page == entry.name) {
+            status = "200 OK";
+            if (entry.purpose != nullptr) {
+                headers = "Opt: \"http://www.w3.org/2000/P3Pv1\";ns=11\r\n11-Policy: " +
+                          m_server.URL(m_directory + "policy/" + entry.policy) +
+                          "\r\n11-Prefix: " + path + "\r\n";
             }
-            for (const SitePage& entry : kPages) {
-                if (page == entry.name) {
-                    if (entry.purpose != nullptr) {
-                        response.set_header("Opt", "\"http://www.w3.org/2000/P3Pv1\";ns=11");
-                        response.set_header("11-Policy",
-                                            m_server.URL(m_directory + "policy/" + entry.policy));
-                        response.set_header("11-Prefix", request.path);
-                    }
-                    response.set_content("<html><body>" + page + "</body></html>", "text/html");
-                    return;
-                }
-                if (entry.policy != nullptr && page == std::string("policy/") + entry.policy &&
-                    page != "policy/missing.xml") {
-                    response.set_content(PolicyDocument(entry.purpose), "text/xml");
-                    return;
-                }
-            }
-            response.status = 404;
-        });
-    m_server.Start();
+            body = "<html><body>" + page + "</body></html>";
+        } else if (entry.policy != nullptr && page == std::string("policy/") + entry.policy &&
+                   page != "policy/missing.xml") {
+            status = "200 OK";
+            body = PolicyDocument(entry.purpose);
+        }
+    }
+    return "HTTP/1.1 " + status + "\r\n" + headers +
+           "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+           (head ? "" : body);
 }
 
 std::string PolicySite::URL(const std::string& page) const {

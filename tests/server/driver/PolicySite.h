@@ -6,7 +6,7 @@
 // every path lies below a directory named for the test, so that tests sharing one process (and
 // one reference store) never see each other's references.
 
-#include "tests/support/HttpServer.h"
+#include "tests/support/RawServer.h"
 
 #include <map>
 #include <mutex>
@@ -15,6 +15,8 @@
 // Rules for the site's policies: one rule per purpose, in the order of the table.
 extern const char* const kSiteRules;
 
+// The server is the test's own code, not a library's, so that the thread sanitizer sees all
+// that its threads do.
 class PolicySite {
 public:
     // Pages below "/<directory>/".
@@ -26,8 +28,10 @@ public:
     int Requests(const std::string& page) const;
 
 private:
+    std::string Respond(const std::string& request);
+
     std::string m_directory;
-    HttpServer m_server;
+    RawServer m_server;
     mutable std::mutex m_lock;
     std::map<std::string, int> m_requests;
 };
