@@ -25,14 +25,6 @@ TEST_F(BrowserConcurrency, WindowsNavigateAtOnceThroughTheOneServer) {
     // goes with the server and forgets its per-thread states.
     HMODULE server = LoadLibraryA(m_module.File("Sentrane.dll").c_str());
     ASSERT_NE(server, nullptr);
-    // The server leaves libxml2 to initialise itself at its first use, which is not safe on two
-    // threads at once; one window makes that first use alone, before the others start.
-    {
-        auto first = OpenWindow();
-        ASSERT_TRUE(first);
-        EXPECT_EQ(first->Navigate(m_site.URL("accept.html")).value.outcome,
-                  NavigationOutcome::Loaded);
-    }
     std::mutex lock;
     std::vector<std::string> faults;
     auto fault = [&](int window, const std::string& what) {
