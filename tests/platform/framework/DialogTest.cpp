@@ -1,0 +1,218 @@
+#include "platform/framework/Dialog.h"
+
+#include "platform/window/Dialog.h"
+#include "tests/platform/framework/fixtures/form_ids.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+constexpr UINT BM_GETCHECK_ = 0x00F0;
+constexpr UINT BM_SETCHECK_ = 0x00F1;
+constexpr UINT BM_CLICK_ = 0x00F5;
+
+// Keeps its check state in its user data and reports a click to its parent, as a button does.
+LRESULT FormButton(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case BM_GETCHECK_:
+        return GetWindowLongPtrA(window, GWLP_USERDATA);
+    case BM_SETCHECK_:
+        SetWindowLongPtrA(window, GWLP_USERDATA, static_cast<LONG_PTR>(wParam));
+        return 0;
+    case BM_CLICK_:
+        SendMessageA(GetParent(window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), 0),
+                     reinterpret_cast<LPARAM>(window));
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+class CForm : public CDialog {
+public:
+    CForm() : CDialog(IDD_FORM) {}
+
+    std::string m_text = "hello";
+    int m_check = 1;
+    int m_choice = 1;
+    CButton m_after;
+    int m_inits = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override {
+        DDX_Control(dx, IDC_AFTER, m_after);
+        DDX_Text(dx, IDC_TEXT, m_text);
+        DDX_Check(dx, IDC_CHECK, m_check);
+        DDX_Radio(dx, IDC_ONE, m_choice);
+    }
+    BOOL OnInitDialog() override {
+        ++m_inits;
+        return CDialog::OnInitDialog();
+    }
+};
+
+// Id 2 means "Modify" here, and closing the window lets the object go, as a viewer does.
+class CModify : public CForm {
+public:
+    int m_modified = 0;
+    bool* m_deleted = nullptr;
+    ~CModify() override {
+        if (m_deleted != nullptr) {
+            *m_deleted = true;
+        }
+    }
+
+protected:
+    void OnModify() { ++m_modified; }
+    void OnClose() {
+        CForm::OnClose();
+        delete this;
+    }
+    const AFX_MSGMAP* GetMessageMap() const override {
+        static const AFX_MSGMAP_ENTRY entries[] = {
+            MsgCommand<&CModify::OnModify>(IDCANCEL),
+            MsgClose<&CModify::OnClose>(),
+        };
+        static const AFX_MSGMAP map{CForm::GetMessageMap(), entries};
+        return &map;
+    }
+};
+
+void Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageA(&msg);
+    }
+}
+
+int Checked(HWND dialog, int id) {
+    return static_cast<int>(SendDlgItemMessageA(dialog, id, BM_GETCHECK_, 0, 0));
+}
+
+class FrameworkDialog : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        WNDCLASSA c{};
+        c.lpfnWndProc = FormButton;
+        c.lpszClassName = "FormButton";
+        c.hInstance = GetModuleHandleA(nullptr);
+        ASSERT_NE(RegisterClassA(&c), 0);
+    }
+    void TearDown() override { Pump(); }
+};
+
+TEST_F(FrameworkDialog, DataExchangeFillsTheControlsAndOkSavesThemBack) {
+    CForm form;
+    ASSERT_TRUE(form.Create(IDD_FORM));
+    HWND dialog = form.m_hWnd;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(dialog), &form);
+    EXPECT_EQ(form.m_inits, 1);
+    EXPECT_FALSE(IsWindowVisible(dialog));
+    EXPECT_EQ(form.m_after.m_hWnd, GetDlgItem(dialog, IDC_AFTER));
+    char text[32];
+    GetDlgItemTextA(dialog, IDC_TEXT, text, sizeof text);
+    EXPECT_STREQ(text, "hello");
+    EXPECT_EQ(Checked(dialog, IDC_CHECK), 1);
+    EXPECT_EQ((std::vector<int>{Checked(dialog, IDC_ONE), Checked(dialog, IDC_TWO),
+                                Checked(dialog, IDC_THREE)}),
+              (std::vector<int>{0, 1, 0}));
+    EXPECT_TRUE(form.ContinueModal());
+
+    form.ShowWindow(SW_SHOW);
+    SetDlgItemTextA(dialog, IDC_TEXT, "changed");
+    CheckDlgButton(dialog, IDC_CHECK, 0);
+    CheckRadioButton(dialog, IDC_ONE, IDC_THREE, IDC_THREE);
+    SendDlgItemMessageA(dialog, IDOK, BM_CLICK_, 0, 0);
+    EXPECT_EQ(form.m_text, "changed");
+    EXPECT_EQ(form.m_check, 0);
+    EXPECT_EQ(form.m_choice, 2);
+    EXPECT_FALSE(form.ContinueModal());
+    EXPECT_EQ(form.m_nModalResult, IDOK);
+    EXPECT_FALSE(IsWindowVisible(dialog));
+    EXPECT_TRUE(IsWindow(dialog)) << "the window stays until the object goes";
+    MSG wake{};
+    ASSERT_TRUE(PeekMessageA(&wake, dialog, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(wake.message, WM_NULL);
+
+    // No choice is none checked, and saving an unchecked group gives -1 back.
+    form.m_choice = -1;
+    form.UpdateData(FALSE);
+    form.m_choice = 7;
+    form.UpdateData(TRUE);
+    EXPECT_EQ(form.m_choice, -1);
+}
+
+TEST_F(FrameworkDialog, CancelAndTheCloseBoxSaveNothing) {
+    struct Case {
+        const char* name;
+        void (*end)(HWND dialog);
+    } cases[] = {
+        {"Cancel", [](HWND d) { SendDlgItemMessageA(d, IDCANCEL, BM_CLICK_, 0, 0); }},
+        {"close box", [](HWND d) { SendMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CForm form;
+        ASSERT_TRUE(form.Create(IDD_FORM));
+        form.ShowWindow(SW_SHOW);
+        SetDlgItemTextA(form.m_hWnd, IDC_TEXT, "typed");
+        c.end(form.m_hWnd);
+        Pump();
+        EXPECT_FALSE(form.ContinueModal());
+        EXPECT_EQ(form.m_nModalResult, IDCANCEL);
+        EXPECT_EQ(form.m_text, "hello");
+    }
+}
+
+TEST_F(FrameworkDialog, ASubclassMapGivesIdTwoItsOwnMeaningAndClosingNeverRunsIt) {
+    bool deleted = false;
+    auto* dialog = new CModify;
+    dialog->m_deleted = &deleted;
+    ASSERT_TRUE(dialog->Create(IDD_FORM));
+    HWND window = dialog->m_hWnd;
+    dialog->ShowWindow(SW_SHOW);
+    SendDlgItemMessageA(window, IDCANCEL, BM_CLICK_, 0, 0);
+    EXPECT_EQ(dialog->m_modified, 1);
+    EXPECT_TRUE(dialog->ContinueModal()) << "id 2 does not end this dialog";
+
+    SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(deleted);
+    EXPECT_FALSE(IsWindow(window)) << "deleting the object destroyed its window";
+    Pump(); // the Cancel click that closing posted finds no window
+}
+
+TEST_F(FrameworkDialog, ObjectAndWindowMayGoInEitherOrder) {
+    {
+        CForm form;
+        ASSERT_TRUE(form.Create(IDD_FORM));
+        HWND window = form.m_hWnd;
+        DestroyWindow(window);
+        EXPECT_EQ(form.m_hWnd, nullptr);
+        EXPECT_EQ(CWnd::FromHandlePermanent(window), nullptr);
+        EXPECT_FALSE(IsWindow(form.m_after.m_hWnd)) << "the control went with its dialog";
+    }
+    HWND window;
+    {
+        CForm form;
+        ASSERT_TRUE(form.Create(IDD_FORM));
+        window = form.m_hWnd;
+    }
+    EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(FrameworkDialog, TheTemplateComesFromTheCurrentResourceModule) {
+    HMODULE platform = nullptr;
+    ASSERT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                                   reinterpret_cast<LPCSTR>(&AfxDlgProc), &platform));
+    AfxSetResourceHandle(platform);
+    CForm elsewhere;
+    EXPECT_FALSE(elsewhere.Create(IDD_FORM));
+    EXPECT_EQ(elsewhere.m_hWnd, nullptr);
+    AfxSetResourceHandle(AfxGetInstanceHandle());
+    CForm here;
+    EXPECT_TRUE(here.Create(IDD_FORM));
+}
+
+} // namespace
