@@ -6,6 +6,7 @@
 #include "platform/window/DialogEvents.h"
 #include "platform/window/Input.h"
 #include "platform/window/Paint.h"
+#include "tests/platform/window/TestControls.h"
 #include "tests/platform/window/fixtures/dialog_ids.h"
 #include "tests/support/Guard.h"
 
@@ -16,9 +17,6 @@
 
 namespace {
 
-constexpr UINT BM_CLICK_ = 0x00F5;
-constexpr UINT BM_SETSTYLE_ = 0x00F4;
-
 struct Command {
     HWND dialog;
     int id;
@@ -28,50 +26,6 @@ struct Command {
 std::vector<Command> g_commands;
 std::vector<std::pair<UINT, WPARAM>> g_initDialogs;
 std::function<void(HWND, int)> g_onCommand;
-std::vector<char> g_typed;
-
-// Push buttons and radio buttons as the dialog manager sees the standard ones: their dialog
-// codes, BM_CLICK, BM_SETSTYLE, and a click that notifies the parent.
-LRESULT TestButton(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    DWORD style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
-    switch (message) {
-    case WM_GETDLGCODE:
-        switch (style & BS_TYPEMASK) {
-        case BS_DEFPUSHBUTTON:
-            return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-        case BS_AUTORADIOBUTTON:
-            return DLGC_BUTTON | DLGC_RADIOBUTTON;
-        default:
-            return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        }
-    case BM_SETSTYLE_:
-        SetWindowLongA(window, GWL_STYLE,
-                       static_cast<LONG>((style & ~BS_TYPEMASK) | (wParam & BS_TYPEMASK)));
-        return 0;
-    case WM_LBUTTONDOWN:
-        SetFocus(window);
-        return 0;
-    case WM_LBUTTONUP:
-    case BM_CLICK_:
-        SendMessageA(GetParent(window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), 0),
-                     reinterpret_cast<LPARAM>(window));
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-}
-
-LRESULT TestField(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_GETDLGCODE:
-        return DLGC_WANTCHARS | DLGC_WANTARROWS;
-    case WM_CHAR:
-        g_typed.push_back(static_cast<char>(wParam));
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-}
 
 INT_PTR TestDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -99,21 +53,12 @@ LPCSTR Template(WORD id) {
 
 class DialogTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        WNDCLASSA c{};
-        c.lpfnWndProc = TestButton;
-        c.lpszClassName = "DialogTestButton";
-        c.hInstance = Program();
-        ASSERT_NE(RegisterClassA(&c), 0);
-        c.lpfnWndProc = TestField;
-        c.lpszClassName = "DialogTestField";
-        ASSERT_NE(RegisterClassA(&c), 0);
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(RegisterTestControls()); }
     void SetUp() override {
         g_commands.clear();
         g_initDialogs.clear();
         g_onCommand = nullptr;
-        g_typed.clear();
+        TypedIntoTestFields().clear();
     }
     void TearDown() override {
         for (HWND w : m_windows) {
@@ -308,7 +253,7 @@ TEST_F(DialogTest, KeysRunTheDefaultButtonCancelTabsAndMnemonics) {
         }
         EXPECT_EQ(ids, c.commands);
     }
-    EXPECT_EQ(g_typed, std::vector<char>{'s'});
+    EXPECT_EQ(TypedIntoTestFields(), std::vector<char>{'s'});
     EXPECT_TRUE(IsWindow(dialog)) << "keys never destroy the dialog";
 }
 
@@ -426,7 +371,7 @@ TEST_F(DialogTest, ADialogDestroyedByItsOwnHandlerEndsItsLoopAndFreesTheOwner) {
         [](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
             if (message == WM_INITDIALOG) {
                 s_dialog = dialog;
-                PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK_, 0, 0);
+                PostMessageA(GetDlgItem(dialog, IDOK), kTestClick, 0, 0);
             }
             return TestDialog(dialog, message, wParam, lParam);
         },

@@ -1,0 +1,55 @@
+#include "platform/automation/Automation.h"
+#include "platform/automation/Target.h"
+#include "platform/window/Queue.h"
+
+namespace automation {
+
+namespace {
+
+constexpr UINT kButtonGetCheck = 0x00F0;
+constexpr UINT kStaticGetImage = 0x0173;
+
+bool IsPicture(const ControlInfo& info) {
+    DWORD style = static_cast<DWORD>(GetWindowLongA(info.window, GWL_STYLE));
+    return info.className == "Static" && (style & SS_TYPEMASK) == SS_BITMAP;
+}
+
+ControlInfo Describe(HWND control) {
+    ControlInfo info;
+    info.window = control;
+    info.id = static_cast<SHORT>(GetDlgCtrlID(control));
+    info.className = ClassOf(control);
+    info.text = ControlText(control);
+    info.enabled = IsWindowEnabled(control) != FALSE;
+    info.visible = (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (IsCheckBox(control) || IsRadioButton(control)) {
+        info.checked = SendMessageA(control, kButtonGetCheck, 0, 0) != 0;
+    }
+    if (IsPicture(info)) {
+        info.picture =
+            reinterpret_cast<HBITMAP>(SendMessageA(control, kStaticGetImage, IMAGE_BITMAP, 0));
+    }
+    return info;
+}
+
+} // namespace
+
+std::vector<ControlInfo> ListControls(HWND window) {
+    std::vector<HWND> controls;
+    EnumChildWindows(
+        window,
+        [](HWND control, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(control);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&controls));
+    std::vector<ControlInfo> infos;
+    for (HWND control : controls) {
+        if (IsWindow(control)) {
+            infos.push_back(Describe(control));
+        }
+    }
+    return infos;
+}
+
+} // namespace automation
