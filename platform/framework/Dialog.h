@@ -14,8 +14,8 @@
 
 class CDialog : public CWnd {
 public:
-    explicit CDialog(UINT templateId, CWnd* parent = nullptr)
-        : CDialog(templateId, parent, AfxCallingModule()) {}
+    // The module defaults to the caller's: the default argument is taken where the call is.
+    explicit CDialog(UINT templateId, CWnd* parent = nullptr, HMODULE module = AfxCallingModule());
     ~CDialog() override;
 
     // Modeless; FALSE when the template is missing or the window cannot be created.
@@ -28,8 +28,6 @@ public:
     int m_nModalResult = -1;
 
 protected:
-    CDialog(UINT templateId, CWnd* parent, HMODULE module);
-
     // The data exchange towards the controls; TRUE gives the first tab stop the focus.
     virtual BOOL OnInitDialog();
     // Saves the controls into the members, then ends with IDOK.
