@@ -34,19 +34,6 @@ inline constexpr UINT DM_GETDEFID = WM_USER + 0;
 inline constexpr UINT DM_SETDEFID = WM_USER + 1;
 inline constexpr WORD DC_HASDEFID = 0x534B;
 
-// What a control answers to WM_GETDLGCODE. A control that answers nothing is judged by its
-// class and style.
-inline constexpr UINT DLGC_WANTARROWS = 0x0001;
-inline constexpr UINT DLGC_WANTTAB = 0x0002;
-inline constexpr UINT DLGC_WANTALLKEYS = 0x0004;
-inline constexpr UINT DLGC_HASSETSEL = 0x0008;
-inline constexpr UINT DLGC_DEFPUSHBUTTON = 0x0010;
-inline constexpr UINT DLGC_UNDEFPUSHBUTTON = 0x0020;
-inline constexpr UINT DLGC_RADIOBUTTON = 0x0040;
-inline constexpr UINT DLGC_WANTCHARS = 0x0080;
-inline constexpr UINT DLGC_STATIC = 0x0100;
-inline constexpr UINT DLGC_BUTTON = 0x2000;
-
 // A modeless dialog from template name (an ordinal) of the module; hidden unless the template's
 // style has WS_VISIBLE. The controls are created in template order by class name or atom, each
 // gets the dialog font with WM_SETFONT, then the procedure gets WM_INITDIALOG with the first

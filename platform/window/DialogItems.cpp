@@ -26,17 +26,17 @@ BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
     if (item == nullptr) {
         return FALSE;
     }
-    SendMessageA(item, kButtonSetCheck, check, 0);
+    SendMessageA(item, BM_SETCHECK, check, 0);
     return TRUE;
 }
 
 UINT IsDlgButtonChecked(HWND dialog, int id) {
-    return static_cast<UINT>(SendDlgItemMessageA(dialog, id, kButtonGetCheck, 0, 0));
+    return static_cast<UINT>(SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0));
 }
 
 BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
     for (int id = first; id <= last; ++id) {
-        SendDlgItemMessageA(dialog, id, kButtonSetCheck, id == check ? 1 : 0, 0);
+        SendDlgItemMessageA(dialog, id, BM_SETCHECK, id == check ? 1 : 0, 0);
     }
     return TRUE;
 }

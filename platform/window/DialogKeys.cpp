@@ -67,7 +67,7 @@ void Click(HWND dialog, int id) {
     if (button != nullptr && !IsWindowEnabled(button)) {
         return;
     }
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), kButtonClicked),
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
                  reinterpret_cast<LPARAM>(button));
 }
 
@@ -88,7 +88,7 @@ void OnArrow(HWND dialog, HWND focus, bool previous) {
     SetFocus(next);
     if ((DialogCodeOf(next) & DLGC_RADIOBUTTON) &&
         (StyleOf(next) & BS_TYPEMASK) == BS_AUTORADIOBUTTON) {
-        SendMessageA(next, kButtonClick, 0, 0);
+        SendMessageA(next, BM_CLICK, 0, 0);
     }
 }
 
@@ -97,7 +97,7 @@ bool OnKeyDown(HWND dialog, const MSG& msg) {
         return false; // with Alt: the letters come as WM_SYSCHAR
     }
     HWND focus = ControlHolding(dialog, msg.hwnd == dialog ? nullptr : msg.hwnd);
-    UINT code = focus != nullptr ? DialogCodeOf(msg.hwnd) : 0;
+    LRESULT code = focus != nullptr ? DialogCodeOf(msg.hwnd) : 0;
     if (code & DLGC_WANTALLKEYS) {
         return false;
     }
@@ -146,10 +146,10 @@ bool OnMnemonic(HWND dialog, const MSG& msg) {
         if (!TakesFocus(control) || MnemonicOf(text) != letter || letter == 0) {
             continue;
         }
-        UINT code = DialogCodeOf(control);
+        LRESULT code = DialogCodeOf(control);
         if ((code & DLGC_BUTTON) && !(code & DLGC_STATIC)) {
             SetFocus(control);
-            SendMessageA(control, kButtonClick, 0, 0);
+            SendMessageA(control, BM_CLICK, 0, 0);
         } else if (HWND next = Step(controls, i, false, IsTabStop)) {
             SetFocus(next);
         }
@@ -173,8 +173,8 @@ char MnemonicOf(const std::string& text) {
     return 0;
 }
 
-UINT DialogCodeOf(HWND control) {
-    if (auto code = static_cast<UINT>(SendMessageA(control, WM_GETDLGCODE, 0, 0))) {
+LRESULT DialogCodeOf(HWND control) {
+    if (LRESULT code = SendMessageA(control, WM_GETDLGCODE, 0, 0)) {
         return code;
     }
     if (SameClass(control, "Button")) {

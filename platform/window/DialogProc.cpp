@@ -78,12 +78,12 @@ LRESULT OnSetDefId(HWND dialog, WPARAM id) {
     if (HIWORD(current) == DC_HASDEFID) {
         HWND old = GetDlgItem(dialog, LOWORD(current));
         if (old != nullptr && (DialogCodeOf(old) & DLGC_DEFPUSHBUTTON)) {
-            SendMessageA(old, kButtonSetStyle, BS_PUSHBUTTON, TRUE);
+            SendMessageA(old, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
         }
     }
     HWND button = GetDlgItem(dialog, static_cast<int>(id));
     if (button != nullptr && (DialogCodeOf(button) & DLGC_UNDEFPUSHBUTTON)) {
-        SendMessageA(button, kButtonSetStyle, BS_DEFPUSHBUTTON, TRUE);
+        SendMessageA(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
     }
     UpdateDialog(dialog, [id](DialogState& s) {
         s.hasDefId = true;
@@ -97,7 +97,7 @@ LRESULT OnClose(HWND dialog) {
     if (cancel != nullptr && !IsWindowEnabled(cancel)) {
         return 0;
     }
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, kButtonClicked),
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                  reinterpret_cast<LPARAM>(cancel));
     return 0;
 }

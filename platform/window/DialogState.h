@@ -3,6 +3,7 @@
 // What the dialog manager keeps for each dialog window, and the template-to-window step that
 // dialogs from resources and message boxes share.
 
+#include "platform/controls/Controls.h"
 #include "platform/resources/DialogTemplate.h"
 #include "platform/window/Dialog.h"
 #include "platform/window/DialogEvents.h"
@@ -47,16 +48,9 @@ INT_PTR RunDialogModal(const DialogTemplate& dialog, HINSTANCE instance, HWND ow
 
 // The kind of a control as WM_GETDLGCODE tells it, or as its class and style say when it
 // answers nothing.
-UINT DialogCodeOf(HWND control);
+LRESULT DialogCodeOf(HWND control);
 // The "&" letter of a text, lower-cased; 0 for none.
 char MnemonicOf(const std::string& text);
 
 // Hands the event to every listener, on the calling thread.
 void TellDialogListeners(const DialogEvent& event);
-
-// The standard button messages the dialog manager sends.
-inline constexpr UINT kButtonGetCheck = 0x00F0;
-inline constexpr UINT kButtonSetCheck = 0x00F1;
-inline constexpr UINT kButtonSetStyle = 0x00F4;
-inline constexpr UINT kButtonClick = 0x00F5;
-inline constexpr WORD kButtonClicked = 0;

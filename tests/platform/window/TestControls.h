@@ -5,6 +5,7 @@
 // dialog codes, BM_SETSTYLE, a click or BM_CLICK that notifies the parent) and
 // "DialogTestField" (takes characters, which it records).
 
+#include "platform/controls/Controls.h"
 #include "platform/window/Dialog.h"
 
 #include <vector>

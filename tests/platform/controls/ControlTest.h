@@ -1,0 +1,45 @@
+#pragma once
+
+// The controls' test fixture: a parent window that records, as short texts, every notification
+// its controls send, with handlers that may react to them; controls made and driven through
+// the one input path at points of their own client areas.
+
+#include "platform/controls/Controls.h"
+#include "platform/gdi/Font.h"
+#include "platform/window/Input.h"
+#include "platform/window/Paint.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+class ControlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // A child of the parent, with the dialog font.
+    HWND Make(LPCSTR className, LPCSTR text, DWORD style, RECT r, int id,
+              HINSTANCE instance = nullptr, DWORD exStyle = 0);
+    // The notifications recorded since the last call, as "BN_CLICKED 7" and the like.
+    std::vector<std::string> Take();
+    // Runs when the parent receives the notification code from a control.
+    void On(UINT code, std::function<void()> handler);
+
+public:
+    static void Pump();
+
+protected:
+    static POINT At(HWND control, int x, int y);
+    static void Click(HWND control, int x, int y);
+    static void Press(UINT key, std::string_view text = {});
+
+    HWND m_parent = nullptr;
+    HFONT m_font = nullptr;
+};
+
+// The pixel of the window's image at a point of its client area, after painting.
+COLORREF Pixel(HWND window, int x, int y);

@@ -1,0 +1,61 @@
+#include "platform/display/Snapshot.h"
+
+#include "platform/module/Module.h"
+#include "tests/platform/controls/ControlTest.h"
+#include "tests/support/TempDir.h"
+
+#include <cstdlib>
+
+namespace {
+
+// One of each control in a small window, written as a PNG; SENTRANE_SNAPSHOT_DIR keeps a copy
+// for a person to look at.
+class SnapshotTest : public ControlTest {
+protected:
+    void Write(const std::string& name) {
+        std::string path = m_dir.File(name);
+        ASSERT_TRUE(SnapshotWindowA(m_parent, path.c_str()));
+        if (const char* keep = std::getenv("SENTRANE_SNAPSHOT_DIR")) {
+            std::string copy = std::string(keep) + "/" + name;
+            EXPECT_TRUE(SnapshotWindowA(m_parent, copy.c_str()));
+        }
+    }
+    TempDir m_dir;
+};
+
+TEST_F(SnapshotTest, EveryControlPaintsItself) {
+    SetWindowPos(m_parent, nullptr, 0, 0, 520, 360, SWP_NOMOVE | SWP_NOZORDER);
+    HWND ok = Make(WC_BUTTONA, "OK", BS_DEFPUSHBUTTON, RECT{10, 10, 80, 31}, 1);
+    Make(WC_BUTTONA, "&Cancel", BS_PUSHBUTTON, RECT{90, 10, 160, 31}, 2);
+    HWND off = Make(WC_BUTTONA, "Disabled", BS_PUSHBUTTON | WS_DISABLED, RECT{170, 10, 240, 31}, 3);
+    HWND box =
+        Make(WC_BUTTONA, "Always access to pages", BS_AUTOCHECKBOX, RECT{10, 40, 200, 55}, 4);
+    SendMessageA(box, BM_SETCHECK, BST_CHECKED, 0);
+    Make(WC_BUTTONA, "Unticked", BS_AUTOCHECKBOX, RECT{10, 58, 200, 73}, 5);
+    Make(WC_BUTTONA, "User Preference", BS_GROUPBOX, RECT{250, 40, 500, 120}, 6);
+    HWND accept =
+        Make(WC_BUTTONA, "ACCEPT", BS_AUTORADIOBUTTON | WS_GROUP, RECT{260, 60, 330, 75}, 7);
+    Make(WC_BUTTONA, "INFORM", BS_AUTORADIOBUTTON, RECT{340, 60, 410, 75}, 8);
+    Make(WC_BUTTONA, "WARN", BS_AUTORADIOBUTTON | WS_DISABLED, RECT{260, 80, 330, 95}, 9);
+    SendMessageA(accept, BM_SETCHECK, BST_CHECKED, 0);
+    Make(WC_STATICA, "According to your preference, the policy status of this page is:", SS_LEFT,
+         RECT{10, 80, 160, 110}, -1);
+    Make(WC_STATICA, "Centred", SS_CENTER, RECT{170, 80, 240, 95}, -1);
+    Make(WC_STATICA, "#304", SS_BITMAP, RECT{200, 40, 230, 70}, 4122, GetModuleHandleA(nullptr));
+    Make(WC_STATICA, "URI", SS_LEFT, RECT{10, 122, 30, 134}, -1);
+    Make(WC_EDITA, "http://www.example.com/w3c/p3p.xml#first", ES_READONLY | ES_AUTOHSCROLL,
+         RECT{32, 120, 200, 138}, 4107, nullptr, WS_EX_CLIENTEDGE);
+    Make(WC_EDITA, "warn", ES_READONLY | ES_CENTER | ES_AUTOHSCROLL, RECT{260, 125, 330, 143}, 4118,
+         nullptr, WS_EX_CLIENTEDGE);
+    HWND name = Make(WC_EDITA, "someone", ES_AUTOHSCROLL, RECT{340, 125, 500, 143}, 10, nullptr,
+                     WS_EX_CLIENTEDGE);
+    Make(WC_EDITA, "secret", ES_PASSWORD | ES_AUTOHSCROLL, RECT{340, 148, 500, 166}, 11, nullptr,
+         WS_EX_CLIENTEDGE);
+    SetFocus(name);
+    SendMessageA(name, EM_SETSEL, 4, -1);
+    SetFocus(ok);
+    Write("controls.png");
+    EXPECT_EQ(Pixel(off, 2, 2), GetSysColor(COLOR_BTNFACE));
+}
+
+} // namespace
