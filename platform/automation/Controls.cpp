@@ -1,3 +1,5 @@
+#include "platform/controls/Controls.h"
+
 #include "platform/automation/Automation.h"
 #include "platform/automation/Target.h"
 #include "platform/window/Queue.h"
@@ -5,9 +7,6 @@
 namespace automation {
 
 namespace {
-
-constexpr UINT kButtonGetCheck = 0x00F0;
-constexpr UINT kStaticGetImage = 0x0173;
 
 bool IsPicture(const ControlInfo& info) {
     DWORD style = static_cast<DWORD>(GetWindowLongA(info.window, GWL_STYLE));
@@ -23,11 +22,11 @@ ControlInfo Describe(HWND control) {
     info.enabled = IsWindowEnabled(control) != FALSE;
     info.visible = (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) != 0;
     if (IsCheckBox(control) || IsRadioButton(control)) {
-        info.checked = SendMessageA(control, kButtonGetCheck, 0, 0) != 0;
+        info.checked = SendMessageA(control, BM_GETCHECK, 0, 0) != 0;
     }
     if (IsPicture(info)) {
         info.picture =
-            reinterpret_cast<HBITMAP>(SendMessageA(control, kStaticGetImage, IMAGE_BITMAP, 0));
+            reinterpret_cast<HBITMAP>(SendMessageA(control, STM_GETIMAGE, IMAGE_BITMAP, 0));
     }
     return info;
 }

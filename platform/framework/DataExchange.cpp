@@ -1,13 +1,11 @@
 #include "platform/framework/DataExchange.h"
 
+#include "platform/controls/Controls.h"
 #include "platform/window/Dialog.h"
 
 #include <vector>
 
 namespace {
-
-constexpr UINT kGetCheck = 0x00F0;
-constexpr UINT kSetCheck = 0x00F1;
 
 HWND Control(CDataExchange* dx, int id) {
     return ::GetDlgItem(dx->m_pDlgWnd->m_hWnd, id);
@@ -53,9 +51,9 @@ void DDX_Check(CDataExchange* dx, int id, int& value) {
         return;
     }
     if (dx->m_bSaveAndValidate) {
-        value = static_cast<int>(SendMessageA(control, kGetCheck, 0, 0));
+        value = static_cast<int>(SendMessageA(control, BM_GETCHECK, 0, 0));
     } else {
-        SendMessageA(control, kSetCheck, static_cast<WPARAM>(value), 0);
+        SendMessageA(control, BM_SETCHECK, static_cast<WPARAM>(value), 0);
     }
 }
 
@@ -68,7 +66,7 @@ void DDX_Radio(CDataExchange* dx, int id, int& value) {
     if (dx->m_bSaveAndValidate) {
         value = -1;
         for (size_t i = 0; i < group.size(); ++i) {
-            if (SendMessageA(group[i], kGetCheck, 0, 0) != 0) {
+            if (SendMessageA(group[i], BM_GETCHECK, 0, 0) != 0) {
                 value = static_cast<int>(i);
                 break;
             }
@@ -76,6 +74,6 @@ void DDX_Radio(CDataExchange* dx, int id, int& value) {
         return;
     }
     for (size_t i = 0; i < group.size(); ++i) {
-        SendMessageA(group[i], kSetCheck, static_cast<int>(i) == value ? 1 : 0, 0);
+        SendMessageA(group[i], BM_SETCHECK, static_cast<int>(i) == value ? 1 : 0, 0);
     }
 }

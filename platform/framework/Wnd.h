@@ -84,7 +84,3 @@ private:
 
 // The window procedure of subclassed windows.
 LRESULT AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The framework's wrappers of the standard controls.
-class CButton : public CWnd {};
-class CEdit : public CWnd {};

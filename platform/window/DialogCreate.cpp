@@ -21,9 +21,10 @@ std::map<HWND, DialogState>& States() {
     return states;
 }
 
-void RegisterDialogClass() {
-    static std::once_flag once;
-    std::call_once(once, [] {
+// The dialog class is the system's: it exists from the moment the platform is loaded, and
+// every module finds it.
+struct DialogClass {
+    DialogClass() {
         WNDCLASSA c{};
         c.style = CS_GLOBALCLASS;
         c.lpfnWndProc = DefDlgProcA;
@@ -31,8 +32,10 @@ void RegisterDialogClass() {
         c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         c.lpszClassName = kDialogClass;
         RegisterClassA(&c);
-    });
-}
+    }
+};
+
+const DialogClass g_dialogClass;
 
 int Scale(int value, int numerator, int denominator) {
     long long scaled = static_cast<long long>(value) * numerator;
@@ -182,7 +185,6 @@ void ForgetDialog(HWND dialog) {
 
 HWND CreateDialogFromTemplate(const DialogTemplate& dialog, HINSTANCE instance, HWND owner,
                               DLGPROC procedure, LPARAM param, bool modal) {
-    RegisterDialogClass();
     DialogState state;
     state.font = FontOf(dialog, state.ownsFont);
     state.baseUnits = BaseUnitsOf(state.font);

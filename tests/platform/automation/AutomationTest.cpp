@@ -3,6 +3,7 @@
 #include "platform/module/Module.h"
 #include "platform/resources/Resources.h"
 #include "platform/window/Input.h"
+#include "tests/platform/automation/WaitForWindow.h"
 #include "tests/platform/window/TestControls.h"
 #include "tests/platform/window/fixtures/dialog_ids.h"
 #include "tests/support/Guard.h"
@@ -33,16 +34,6 @@ INT_PTR CountsCommands(HWND, UINT message, WPARAM, LPARAM) {
         return TRUE;
     }
     return FALSE;
-}
-
-HWND WaitForWindow(const char* caption) {
-    for (;;) {
-        HWND window = FindWindowByCaption(caption);
-        if (window != nullptr && IsWindowVisible(window)) {
-            return window;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
 }
 
 const WindowInfo* Find(const std::vector<WindowInfo>& windows, const char* caption) {

@@ -1,33 +1,21 @@
 #include "platform/framework/Dialog.h"
 
+#include "platform/automation/Automation.h"
+#include "platform/framework/Controls.h"
+#include "platform/framework/MessageBox.h"
 #include "platform/window/Dialog.h"
+#include "tests/platform/automation/WaitForWindow.h"
 #include "tests/platform/framework/fixtures/form_ids.h"
+#include "tests/support/Guard.h"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 namespace {
 
-constexpr UINT BM_GETCHECK_ = 0x00F0;
-constexpr UINT BM_SETCHECK_ = 0x00F1;
-constexpr UINT BM_CLICK_ = 0x00F5;
-
-// Keeps its check state in its user data and reports a click to its parent, as a button does.
-LRESULT FormButton(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case BM_GETCHECK_:
-        return GetWindowLongPtrA(window, GWLP_USERDATA);
-    case BM_SETCHECK_:
-        SetWindowLongPtrA(window, GWLP_USERDATA, static_cast<LONG_PTR>(wParam));
-        return 0;
-    case BM_CLICK_:
-        SendMessageA(GetParent(window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), 0),
-                     reinterpret_cast<LPARAM>(window));
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-}
+// The application whose name the message boxes show.
+CWinApp theApp("Form Tester");
 
 class CForm : public CDialog {
 public:
@@ -87,18 +75,11 @@ void Pump() {
 }
 
 int Checked(HWND dialog, int id) {
-    return static_cast<int>(SendDlgItemMessageA(dialog, id, BM_GETCHECK_, 0, 0));
+    return static_cast<int>(SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0));
 }
 
 class FrameworkDialog : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        WNDCLASSA c{};
-        c.lpfnWndProc = FormButton;
-        c.lpszClassName = "FormButton";
-        c.hInstance = GetModuleHandleA(nullptr);
-        ASSERT_NE(RegisterClassA(&c), 0);
-    }
     void TearDown() override { Pump(); }
 };
 
@@ -124,7 +105,7 @@ TEST_F(FrameworkDialog, DataExchangeFillsTheControlsAndOkSavesThemBack) {
     SetDlgItemTextA(dialog, IDC_TEXT, "changed");
     CheckDlgButton(dialog, IDC_CHECK, 0);
     CheckRadioButton(dialog, IDC_ONE, IDC_THREE, IDC_THREE);
-    SendDlgItemMessageA(dialog, IDOK, BM_CLICK_, 0, 0);
+    SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
     EXPECT_EQ(form.m_text, "changed");
     EXPECT_EQ(form.m_check, 0);
     EXPECT_EQ(form.m_choice, 2);
@@ -149,7 +130,7 @@ TEST_F(FrameworkDialog, CancelAndTheCloseBoxSaveNothing) {
         const char* name;
         void (*end)(HWND dialog);
     } cases[] = {
-        {"Cancel", [](HWND d) { SendDlgItemMessageA(d, IDCANCEL, BM_CLICK_, 0, 0); }},
+        {"Cancel", [](HWND d) { SendDlgItemMessageA(d, IDCANCEL, BM_CLICK, 0, 0); }},
         {"close box", [](HWND d) { SendMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }},
     };
     for (const Case& c : cases) {
@@ -173,7 +154,7 @@ TEST_F(FrameworkDialog, ASubclassMapGivesIdTwoItsOwnMeaningAndClosingNeverRunsIt
     ASSERT_TRUE(dialog->Create(IDD_FORM));
     HWND window = dialog->m_hWnd;
     dialog->ShowWindow(SW_SHOW);
-    SendDlgItemMessageA(window, IDCANCEL, BM_CLICK_, 0, 0);
+    SendDlgItemMessageA(window, IDCANCEL, BM_CLICK, 0, 0);
     EXPECT_EQ(dialog->m_modified, 1);
     EXPECT_TRUE(dialog->ContinueModal()) << "id 2 does not end this dialog";
 
@@ -213,6 +194,36 @@ TEST_F(FrameworkDialog, TheTemplateComesFromTheCurrentResourceModule) {
     AfxSetResourceHandle(AfxGetInstanceHandle());
     CForm here;
     EXPECT_TRUE(here.Create(IDD_FORM));
+}
+
+TEST_F(FrameworkDialog, TheApplicationMessageBoxShowsTheApplicationsName) {
+    Guard guard;
+    struct Case {
+        const char* name;
+        std::function<int()> show;
+        const char* text;
+        const char* press;
+        int answer;
+    } cases[] = {
+        {"a text", [] { return AfxMessageBox("Plain words", MB_OKCANCEL); }, "Plain words",
+         "Cancel", IDCANCEL},
+        {"a string of the module", [] { return AfxMessageBox(IDS_PROMPT, MB_OK); },
+         "Windows ｿｹｯﾄの初期化に失敗しました。", "OK", IDOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::thread person([&] {
+            HWND box = WaitForWindow("Form Tester");
+            bool shown = false;
+            for (const automation::ControlInfo& control : automation::ListControls(box)) {
+                shown |= control.className == "Static" && control.text == c.text;
+            }
+            EXPECT_TRUE(shown);
+            EXPECT_TRUE(automation::PressButton(box, c.press).ok);
+        });
+        EXPECT_EQ(c.show(), c.answer);
+        person.join();
+    }
 }
 
 } // namespace
