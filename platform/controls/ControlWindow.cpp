@@ -21,6 +21,18 @@ bool NotifyCommand(HWND control, WORD code) {
     return IsWindow(control) != FALSE;
 }
 
+bool NotifyParent(HWND control, UINT code, NMHDR& header, LRESULT* result) {
+    header.hwndFrom = control;
+    header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(control));
+    header.code = code;
+    LRESULT answer = SendMessageA(GetParent(control), WM_NOTIFY, header.idFrom,
+                                  reinterpret_cast<LPARAM>(&header));
+    if (result != nullptr) {
+        *result = answer;
+    }
+    return IsWindow(control) != FALSE;
+}
+
 DWORD StyleOf(HWND window) {
     return static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
 }

@@ -4,6 +4,7 @@
 // bytes (made at WM_NCCREATE, deleted at WM_NCDESTROY), the font the parent gave it, and the
 // notifications to the parent, after which the control may no longer exist.
 
+#include "platform/controls/CommCtrl.h"
 #include "platform/controls/Controls.h"
 #include "platform/gdi/Font.h"
 #include "platform/window/Paint.h"
@@ -50,6 +51,8 @@ LRESULT ControlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 // WM_COMMAND with the notification code to the parent. False when the control is gone after
 // it: its state must not be touched then.
 [[nodiscard]] bool NotifyCommand(HWND control, WORD code);
+// WM_NOTIFY to the parent, with the header filled in; the parent's answer goes to result.
+[[nodiscard]] bool NotifyParent(HWND control, UINT code, NMHDR& header, LRESULT* result = nullptr);
 
 // The control's style bits, read afresh each time since BM_SETSTYLE and SetWindowLongA change
 // them.

@@ -1,5 +1,6 @@
 #include "platform/controls/Register.h"
 
+#include "platform/controls/CommCtrl.h"
 #include "platform/controls/ControlWindow.h"
 #include "platform/controls/Controls.h"
 
@@ -12,9 +13,9 @@ namespace {
 struct ControlClasses {
     ControlClasses() {
         const std::pair<LPCSTR, WNDPROC> classes[] = {
-            {WC_BUTTONA, ButtonProcedure},
-            {WC_STATICA, StaticProcedure},
-            {WC_EDITA, EditProcedure},
+            {WC_BUTTONA, ButtonProcedure},     {WC_STATICA, StaticProcedure},
+            {WC_EDITA, EditProcedure},         {WC_TREEVIEWA, TreeViewProcedure},
+            {WC_LISTVIEWA, ListViewProcedure},
         };
         for (const auto& [name, procedure] : classes) {
             WNDCLASSA c{};

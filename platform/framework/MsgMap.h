@@ -17,7 +17,7 @@
 // accelerator) unless MsgCommandCode names another; notifications are WM_NOTIFY by the sender's
 // id and code.
 
-#include "platform/window/Messages.h"
+#include "platform/controls/CommCtrl.h"
 
 #include <span>
 

@@ -9,6 +9,7 @@ constexpr const char* kParentClass = "ControlTestParent";
 struct Recorder {
     std::vector<std::string> notes;
     std::map<UINT, std::function<void()>> handlers;
+    std::map<UINT, LRESULT> answers;
 };
 
 Recorder g_recorder;
@@ -18,9 +19,43 @@ std::string Name(UINT code) {
         {BN_CLICKED, "BN_CLICKED"},
         {EN_CHANGE, "EN_CHANGE"},
         {EN_MAXTEXT, "EN_MAXTEXT"},
+        {TVN_SELCHANGINGA, "TVN_SELCHANGING"},
+        {TVN_SELCHANGEDA, "TVN_SELCHANGED"},
+        {TVN_ITEMEXPANDINGA, "TVN_ITEMEXPANDING"},
+        {TVN_ITEMEXPANDEDA, "TVN_ITEMEXPANDED"},
+        {LVN_ITEMCHANGED, "LVN_ITEMCHANGED"},
+        {LVN_COLUMNCLICK, "LVN_COLUMNCLICK"},
     };
     auto found = names.find(code);
     return found != names.end() ? found->second : "code " + std::to_string(code);
+}
+
+std::string Item(const TVITEMA& item) {
+    return item.hItem == nullptr ? "-" : std::to_string(item.lParam);
+}
+
+// A tree notification as "TVN_SELCHANGED mouse 1>2": how, and the items' data.
+std::string TreeNote(const NMTREEVIEWA& tree) {
+    std::string note = Name(tree.hdr.code);
+    if (tree.hdr.code == TVN_ITEMEXPANDINGA || tree.hdr.code == TVN_ITEMEXPANDEDA) {
+        note += tree.action == TVE_EXPAND ? " expand " : " collapse ";
+        note += Item(tree.itemNew);
+        bool expanded = (tree.itemNew.state & TVIS_EXPANDED) != 0;
+        return note + (expanded ? " open" : " closed");
+    }
+    static const char* const how[] = {" unknown ", " mouse ", " keyboard "};
+    return note + how[tree.action % 3] + Item(tree.itemOld) + ">" + Item(tree.itemNew);
+}
+
+std::string ListNote(const NMLISTVIEW& list) {
+    std::string note = Name(list.hdr.code) + " " + std::to_string(list.iItem);
+    if (list.hdr.code == LVN_COLUMNCLICK) {
+        return note + " column " + std::to_string(list.iSubItem);
+    }
+    auto states = [](UINT s) {
+        return std::string(s & LVIS_SELECTED ? "S" : "") + (s & LVIS_FOCUSED ? "F" : "");
+    };
+    return note + " " + states(list.uOldState) + ">" + states(list.uNewState);
 }
 
 void Record(UINT code, std::string note) {
@@ -37,6 +72,14 @@ LRESULT Parent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         WORD code = HIWORD(wParam);
         Record(code, Name(code) + " " + std::to_string(LOWORD(wParam)));
         return 0;
+    }
+    if (message == WM_NOTIFY) {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        bool tree = header->code <= TVN_FIRST && header->code > TVN_FIRST - 100;
+        Record(header->code, tree ? TreeNote(*reinterpret_cast<const NMTREEVIEWA*>(lParam))
+                                  : ListNote(*reinterpret_cast<const NMLISTVIEW*>(lParam)));
+        auto answer = g_recorder.answers.find(header->code);
+        return answer != g_recorder.answers.end() ? answer->second : 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -93,6 +136,10 @@ void ControlTest::On(UINT code, std::function<void()> handler) {
     g_recorder.handlers[code] = std::move(handler);
 }
 
+void ControlTest::Answer(UINT code, LRESULT answer) {
+    g_recorder.answers[code] = answer;
+}
+
 void ControlTest::Pump() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -126,4 +173,15 @@ COLORREF Pixel(HWND window, int x, int y) {
     COLORREF color = GetPixel(dc, x, y);
     ReleaseDC(window, dc);
     return color;
+}
+
+HTREEITEM InsertItem(HWND tree, HTREEITEM parent, LPCSTR text, LPARAM param, HTREEITEM after) {
+    TVINSERTSTRUCTA insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = after;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+    insert.item.pszText = const_cast<LPSTR>(text);
+    insert.item.lParam = param;
+    return reinterpret_cast<HTREEITEM>(
+        SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
 }

@@ -4,11 +4,13 @@
 // its controls send, with handlers that may react to them; controls made and driven through
 // the one input path at points of their own client areas.
 
+#include "platform/controls/CommCtrl.h"
 #include "platform/controls/Controls.h"
 #include "platform/gdi/Font.h"
 #include "platform/window/Input.h"
 #include "platform/window/Paint.h"
 
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -28,6 +30,8 @@ protected:
     std::vector<std::string> Take();
     // Runs when the parent receives the notification code from a control.
     void On(UINT code, std::function<void()> handler);
+    // What the parent answers to a WM_NOTIFY with the code (0 until set).
+    void Answer(UINT code, LRESULT answer);
 
 public:
     static void Pump();
@@ -43,3 +47,7 @@ protected:
 
 // The pixel of the window's image at a point of its client area, after painting.
 COLORREF Pixel(HWND window, int x, int y);
+
+// The item handles of a tree, named by their item data in the notes.
+HTREEITEM InsertItem(HWND tree, HTREEITEM parent, LPCSTR text, LPARAM param,
+                     HTREEITEM after = TVI_LAST);
