@@ -40,6 +40,13 @@ std::vector<WindowInfo> ListWindows();
 // none.
 HWND FindWindowByCaption(std::string_view caption);
 
+struct TreeItem {
+    std::string text;
+    bool expanded = false;
+    bool selected = false;
+    std::vector<TreeItem> children;
+};
+
 struct ControlInfo {
     HWND window = nullptr;
     int id = 0; // IDC_STATIC's controls read -1
@@ -51,6 +58,10 @@ struct ControlInfo {
     std::optional<bool> checked;
     // The bitmap a picture control shows (null: none).
     std::optional<HBITMAP> picture;
+    // Tree views: the items from the roots down.
+    std::optional<std::vector<TreeItem>> tree;
+    // List views: each row's texts, column by column.
+    std::optional<std::vector<std::vector<std::string>>> rows;
 };
 
 // The window's controls in their order (its child windows, each before its own children).
@@ -69,6 +80,11 @@ Outcome ChooseRadioButton(HWND window, int id);
 Outcome TypeText(HWND window, int id, std::string_view text);
 // A click on the close box of the top-level window.
 Outcome PressCloseBox(HWND window);
+// In the window's first tree view, the item found by the texts of the items from a root down,
+// joined by "/", with the closed branches above it opened by their buttons first: a click on
+// its label selects it; a click on its button opens it, or closes it when it is open.
+Outcome SelectTreeItem(HWND window, std::string_view path);
+Outcome ExpandTreeItem(HWND window, std::string_view path);
 // The window as the screen shows it, as a PNG file.
 Outcome Snapshot(HWND window, const std::string& pngPath);
 

@@ -28,6 +28,8 @@ ControlInfo Describe(HWND control) {
         info.picture =
             reinterpret_cast<HBITMAP>(SendMessageA(control, STM_GETIMAGE, IMAGE_BITMAP, 0));
     }
+    info.tree = TreeItemsOf(control);
+    info.rows = ListRowsOf(control);
     return info;
 }
 

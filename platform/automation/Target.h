@@ -26,6 +26,10 @@ bool IsRadioButton(HWND control);
 bool IsPushButton(HWND control);
 bool IsEdit(HWND control);
 
+// What a tree view or a list view holds; nothing for a control of another class.
+std::optional<std::vector<TreeItem>> TreeItemsOf(HWND control);
+std::optional<std::vector<std::vector<std::string>>> ListRowsOf(HWND control);
+
 // A click at a screen point, with the window brought to the top first as a person would.
 Outcome ClickAt(HWND top, POINT screen);
 

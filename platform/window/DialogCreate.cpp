@@ -118,10 +118,16 @@ bool CreateItem(HWND dialog, const DialogItemTemplate& item, HINSTANCE instance,
                 const DialogState& state) {
     RECT r = ToPixels(state.baseUnits, RECT{item.x, item.y, item.x + item.cx, item.y + item.cy});
     std::string className = ClassNameOf(item.windowClass);
+    // A title that names a resource (a picture's bitmap) reaches the control in the ordinal
+    // form: the byte 0xFF, then the 16-bit number, low byte first.
+    std::string title = item.title.text;
+    if (item.title.ordinal) {
+        title = {'\xFF', static_cast<char>(*item.title.ordinal & 0xFF),
+                 static_cast<char>(*item.title.ordinal >> 8)};
+    }
     HWND control = CreateWindowExA(
-        item.exStyle | WS_EX_NOPARENTNOTIFY, className.c_str(),
-        item.title.ordinal ? "" : item.title.text.c_str(), item.style | WS_CHILD, r.left, r.top,
-        r.right - r.left, r.bottom - r.top, dialog,
+        item.exStyle | WS_EX_NOPARENTNOTIFY, className.c_str(), title.c_str(),
+        item.style | WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), instance,
         item.creationData.empty() ? nullptr : const_cast<BYTE*>(item.creationData.data()));
     if (control == nullptr) {
@@ -239,6 +245,7 @@ BOOL MapDialogRect(HWND dialog, RECT* rect) {
 
 HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure,
                         LPARAM param) {
+    instance = TemplateModule(instance);
     std::optional<DialogTemplate> dialog = LoadDialogTemplate(instance, templateName);
     if (!dialog) {
         return nullptr;

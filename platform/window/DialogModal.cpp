@@ -69,6 +69,7 @@ INT_PTR RunDialogModal(const DialogTemplate& dialog, HINSTANCE instance, HWND ow
 
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure,
                         LPARAM param) {
+    instance = TemplateModule(instance);
     std::optional<DialogTemplate> dialog = LoadDialogTemplate(instance, templateName);
     if (!dialog) {
         return -1;

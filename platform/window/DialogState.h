@@ -31,6 +31,9 @@ struct DialogState {
 bool UpdateDialog(HWND dialog, const std::function<void(DialogState&)>& change);
 std::optional<DialogState> DialogOf(HWND dialog);
 
+// The module that a dialog's template and its controls' pictures come from: null means the
+// program itself.
+HINSTANCE TemplateModule(HINSTANCE instance);
 // The template resource of the module, parsed; nothing (with the error set) when it is missing
 // or malformed.
 std::optional<DialogTemplate> LoadDialogTemplate(HINSTANCE instance, LPCSTR name);

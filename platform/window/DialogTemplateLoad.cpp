@@ -1,5 +1,10 @@
+#include "platform/module/Module.h"
 #include "platform/resources/Resources.h"
 #include "platform/window/DialogState.h"
+
+HINSTANCE TemplateModule(HINSTANCE instance) {
+    return instance != nullptr ? instance : GetModuleHandleA(nullptr);
+}
 
 std::optional<DialogTemplate> LoadDialogTemplate(HINSTANCE instance, LPCSTR name) {
     HRSRC resource = FindResourceA(instance, name, RT_DIALOG);

@@ -1,5 +1,6 @@
 #include "platform/automation/Automation.h"
 
+#include "platform/controls/CommCtrl.h"
 #include "platform/module/Module.h"
 #include "platform/resources/Resources.h"
 #include "platform/window/Input.h"
@@ -164,6 +165,106 @@ TEST_F(AutomationTest, ASnapshotIsAPngOfTheWholeWindow) {
     std::optional<std::string> png = ReadTextFile(path);
     ASSERT_TRUE(png.has_value());
     EXPECT_EQ(png->substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+std::vector<UINT> g_notifications;
+
+LRESULT TreeHost(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NOTIFY) {
+        UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
+        if (code == TVN_ITEMEXPANDEDA || code == TVN_SELCHANGEDA) {
+            g_notifications.push_back(code);
+        }
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HTREEITEM Insert(HWND tree, HTREEITEM parent, const char* text) {
+    TVINSERTSTRUCTA insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT;
+    insert.item.pszText = const_cast<char*>(text);
+    return reinterpret_cast<HTREEITEM>(
+        SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+TEST_F(AutomationTest, TreesAndListsAreReadAndTreeItemsReachedByTheirPaths) {
+    Guard guard;
+    WNDCLASSA c{};
+    c.lpfnWndProc = TreeHost;
+    c.lpszClassName = "TreeHost";
+    c.hInstance = GetModuleHandleA(nullptr);
+    RegisterClassA(&c);
+    HWND host = CreateWindowExA(0, "TreeHost", "Trees", WS_POPUP | WS_CAPTION | WS_VISIBLE, 300,
+                                100, 320, 260, nullptr, nullptr, c.hInstance, nullptr);
+    HWND tree =
+        CreateWindowExA(0, WC_TREEVIEWA, "",
+                        WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 5,
+                        5, 150, 200, host, reinterpret_cast<HMENU>(1), nullptr, nullptr);
+    HWND list = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 160, 5,
+                                150, 200, host, reinterpret_cast<HMENU>(2), nullptr, nullptr);
+    HTREEITEM root = Insert(tree, TVI_ROOT, "POLICY");
+    HTREEITEM statement = Insert(tree, root, "STATEMENT");
+    Insert(tree, statement, "PURPOSE");
+    Insert(tree, root, "DISCLOSURE");
+    for (const char* heading : {"name", "value"}) {
+        LVCOLUMNA column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.cx = 70;
+        column.pszText = const_cast<char*>(heading);
+        SendMessageA(list, LVM_INSERTCOLUMNA, heading[0] == 'n' ? 0 : 1,
+                     reinterpret_cast<LPARAM>(&column));
+    }
+    LVITEMA row{};
+    row.mask = LVIF_TEXT;
+    row.pszText = const_cast<char*>("discuri");
+    SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&row));
+    row.iSubItem = 1;
+    row.pszText = const_cast<char*>("http://a.example/");
+    SendMessageA(list, LVM_SETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&row));
+
+    g_notifications.clear();
+    std::atomic<bool> done{false};
+    std::thread person([host, &done] {
+        Outcome selected = SelectTreeItem(host, "POLICY/STATEMENT/PURPOSE");
+        EXPECT_TRUE(selected.ok) << selected.reason;
+        std::vector<ControlInfo> controls = ListControls(host);
+        ASSERT_EQ(controls.size(), 2u);
+        ASSERT_TRUE(controls[0].tree.has_value());
+        const std::vector<TreeItem>& roots = *controls[0].tree;
+        ASSERT_EQ(roots.size(), 1u);
+        EXPECT_TRUE(roots[0].expanded) << "opened by its button on the way";
+        ASSERT_EQ(roots[0].children.size(), 2u);
+        EXPECT_TRUE(roots[0].children[0].expanded);
+        EXPECT_TRUE(roots[0].children[0].children[0].selected);
+        EXPECT_EQ(roots[0].children[1].text, "DISCLOSURE");
+        EXPECT_FALSE(controls[0].rows.has_value());
+        EXPECT_EQ(controls[1].rows,
+                  (std::vector<std::vector<std::string>>{{"discuri", "http://a.example/"}}));
+
+        Outcome closed = ExpandTreeItem(host, "POLICY/STATEMENT");
+        EXPECT_TRUE(closed.ok) << closed.reason;
+        EXPECT_FALSE((*ListControls(host)[0].tree)[0].children[0].expanded);
+        EXPECT_EQ(ExpandTreeItem(host, "POLICY/DISCLOSURE").reason,
+                  "the item \"DISCLOSURE\" has no button");
+        EXPECT_EQ(SelectTreeItem(host, "POLICY/NOTHING").reason,
+                  "the tree has no item \"POLICY/NOTHING\"");
+        done = true;
+        PostMessageA(host, WM_NULL, 0, 0);
+    });
+    // The person's work needs this thread's loop; the last thing it does is wake it.
+    MSG msg;
+    while (!done && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        DispatchMessageA(&msg);
+    }
+    person.join();
+    // Closing the branch that holds the selection moves the selection to the branch.
+    EXPECT_EQ(g_notifications,
+              (std::vector<UINT>{TVN_ITEMEXPANDEDA, TVN_ITEMEXPANDEDA, TVN_SELCHANGEDA,
+                                 TVN_SELCHANGEDA, TVN_ITEMEXPANDEDA}));
+    DestroyWindow(host);
 }
 
 } // namespace

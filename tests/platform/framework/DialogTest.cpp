@@ -1,6 +1,7 @@
 #include "platform/framework/Dialog.h"
 
 #include "platform/automation/Automation.h"
+#include "platform/framework/CommonControls.h"
 #include "platform/framework/Controls.h"
 #include "platform/framework/MessageBox.h"
 #include "platform/window/Dialog.h"
@@ -224,6 +225,79 @@ TEST_F(FrameworkDialog, TheApplicationMessageBoxShowsTheApplicationsName) {
         EXPECT_EQ(c.show(), c.answer);
         person.join();
     }
+}
+
+class CTreeForm : public CDialog {
+public:
+    CTreeForm() : CDialog(IDD_TREE) {}
+    CTreeCtrl m_tree;
+    CListCtrl m_list;
+    CStatic m_picture;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override {
+        DDX_Control(dx, IDC_TREE, m_tree);
+        DDX_Control(dx, IDC_LIST, m_list);
+        DDX_Control(dx, IDC_PICTURE, m_picture);
+    }
+};
+
+TEST_F(FrameworkDialog, TheControlWrappersSpeakTheControlsMessages) {
+    CTreeForm form;
+    ASSERT_TRUE(form.Create(IDD_TREE));
+    CTreeCtrl& tree = form.m_tree;
+    UINT mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+    HTREEITEM root = tree.InsertItem(mask, "POLICY", 1, 1, 0, 0, 11, TVI_ROOT, TVI_LAST);
+    HTREEITEM first = tree.InsertItem(mask, "STATEMENT", 4, 4, 0, 0, 12, root, TVI_LAST);
+    HTREEITEM second = tree.InsertItem(mask, "DISCLOSURE", 5, 5, 0, 0, 13, root, TVI_LAST);
+    EXPECT_EQ(tree.GetRootItem(), root);
+    EXPECT_EQ(tree.GetChildItem(root), first);
+    EXPECT_EQ(tree.GetNextSiblingItem(first), second);
+    EXPECT_EQ(tree.GetNextSiblingItem(second), nullptr);
+    EXPECT_TRUE(tree.ItemHasChildren(root));
+    EXPECT_FALSE(tree.ItemHasChildren(second));
+    EXPECT_EQ(tree.GetItemData(second), 13u);
+    int image = -1;
+    int selected = -1;
+    ASSERT_TRUE(tree.GetItemImage(root, image, selected));
+    EXPECT_EQ(image, 1);
+    ASSERT_TRUE(tree.SetItemImage(root, 3, 3));
+    tree.GetItemImage(root, image, selected);
+    EXPECT_EQ(selected, 3);
+    EXPECT_TRUE(tree.Expand(root, TVE_EXPAND));
+    EXPECT_TRUE(tree.SelectItem(second));
+    EXPECT_EQ(tree.GetSelectedItem(), second);
+    EXPECT_TRUE(tree.DeleteAllItems());
+    EXPECT_EQ(tree.GetRootItem(), nullptr);
+
+    // An image list of 26 x 16 images takes one image from a 28-pixel-wide bitmap.
+    CImageList images;
+    ASSERT_TRUE(images.Create(26, 16, ILC_COLOR24, 6, 10));
+    CBitmap bitmap;
+    bitmap.m_hObject = CreateCompatibleBitmap(nullptr, 28, 16);
+    EXPECT_EQ(images.Add(&bitmap, nullptr), 0);
+    EXPECT_EQ(images.GetImageCount(), 1);
+    EXPECT_EQ(tree.SetImageList(&images, TVSIL_NORMAL), nullptr);
+
+    CListCtrl& list = form.m_list;
+    EXPECT_EQ(list.InsertColumn(0, "name", LVCFMT_LEFT, 50), 0);
+    EXPECT_EQ(list.InsertColumn(1, "value", LVCFMT_LEFT, 163), 1);
+    EXPECT_EQ(list.InsertItem(0, "discuri"), 0);
+    EXPECT_TRUE(list.SetItemText(0, 1, "http://a.example/"));
+    EXPECT_EQ(list.GetItemCount(), 1);
+    std::vector<automation::ControlInfo> controls = automation::ListControls(form.m_hWnd);
+    ASSERT_EQ(controls.size(), 3u);
+    EXPECT_EQ(controls[1].rows,
+              (std::vector<std::vector<std::string>>{{"discuri", "http://a.example/"}}));
+    EXPECT_TRUE(list.DeleteAllItems());
+    EXPECT_EQ(list.GetItemCount(), 0);
+
+    CBitmap tiny;
+    ASSERT_TRUE(tiny.LoadBitmap(IDB_TINY));
+    EXPECT_EQ(form.m_picture.SetBitmap(tiny), nullptr);
+    EXPECT_EQ(form.m_picture.GetBitmap(), tiny.m_hObject);
+    form.m_picture.SetBitmap(nullptr);
+    EXPECT_FALSE(tiny.LoadBitmap(999)) << "no such bitmap";
 }
 
 } // namespace
