@@ -1,8 +1,8 @@
 #include "platform/controls/CommCtrl.h"
+#include "platform/controls/HandleTable.h"
 #include "platform/gdi/Objects.h"
 
-#include <map>
-#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -21,20 +21,10 @@ struct ImageList {
     std::vector<Image> images;
 };
 
-// Handles are numbers from this table, never reused, so a destroyed list is refused.
-struct ImageLists {
-    std::mutex lock;
-    std::map<UINT_PTR, ImageList> lists;
-    UINT_PTR next = 0x2000;
-};
-
-ImageLists& Lists() {
-    static ImageLists* lists = new ImageLists;
+// Never destroyed: a module's static destructors may still destroy lists.
+HandleTable<ImageList>& Lists() {
+    static auto* lists = new HandleTable<ImageList>(0x2000);
     return *lists;
-}
-
-UINT_PTR Key(HIMAGELIST list) {
-    return reinterpret_cast<UINT_PTR>(list);
 }
 
 // One image's part of a bitmap: columns from left, rows from the top, black beyond the bitmap.
@@ -69,21 +59,13 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    ImageLists& all = Lists();
-    std::lock_guard guard(all.lock);
-    UINT_PTR key = all.next++;
-    ImageList& list = all.lists[key];
-    list.cx = cx;
-    list.cy = cy;
-    list.flags = flags;
+    ImageList list{cx, cy, flags, {}};
     list.images.reserve(static_cast<std::size_t>(initial));
-    return reinterpret_cast<HIMAGELIST>(key);
+    return Lists().Add<HIMAGELIST>(std::move(list));
 }
 
 BOOL ImageList_Destroy(HIMAGELIST list) {
-    ImageLists& all = Lists();
-    std::lock_guard guard(all.lock);
-    if (all.lists.erase(Key(list)) == 0) {
+    if (!Lists().Remove(list)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -94,74 +76,68 @@ int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask) {
     std::shared_ptr<BitmapObject> pixels = FindObjectOf<BitmapObject>(image, GdiKind::Bitmap);
     std::shared_ptr<BitmapObject> bits =
         mask != nullptr ? FindObjectOf<BitmapObject>(mask, GdiKind::Bitmap) : nullptr;
-    ImageLists& all = Lists();
-    std::lock_guard guard(all.lock);
-    auto found = all.lists.find(Key(list));
-    if (found == all.lists.end() || pixels == nullptr || (mask != nullptr && bits == nullptr)) {
+    if (pixels == nullptr || (mask != nullptr && bits == nullptr)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return -1;
     }
-    ImageList& target = found->second;
-    LONG count = pixels->surface->width / target.cx;
-    if (count == 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return -1;
-    }
-    auto first = static_cast<int>(target.images.size());
-    bool masked = (target.flags & ILC_MASK) && bits != nullptr;
-    for (LONG i = 0; i < count; ++i) {
-        LONG left = i * target.cx;
-        target.images.push_back(Image{Cut(*pixels->surface, left, target.cx, target.cy),
-                                      masked
-                                          ? MaskOf(bits->surface.get(), left, target.cx, target.cy)
-                                          : std::vector<bool>{}});
+    int first = -1;
+    bool found = Lists().With(list, [&](ImageList& target) {
+        LONG count = pixels->surface->width / target.cx;
+        bool masked = (target.flags & ILC_MASK) && bits != nullptr;
+        for (LONG i = 0; i < count; ++i) {
+            LONG left = i * target.cx;
+            target.images.push_back(
+                Image{Cut(*pixels->surface, left, target.cx, target.cy),
+                      masked ? MaskOf(bits->surface.get(), left, target.cx, target.cy)
+                             : std::vector<bool>{}});
+        }
+        first = count > 0 ? static_cast<int>(target.images.size() - static_cast<std::size_t>(count))
+                          : -1;
+    });
+    if (first < 0) {
+        SetLastError(found ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
     }
     return first;
 }
 
 int ImageList_GetImageCount(HIMAGELIST list) {
-    ImageLists& all = Lists();
-    std::lock_guard guard(all.lock);
-    auto found = all.lists.find(Key(list));
-    return found == all.lists.end() ? 0 : static_cast<int>(found->second.images.size());
+    int count = 0;
+    Lists().With(list, [&](const ImageList& l) { count = static_cast<int>(l.images.size()); });
+    return count;
 }
 
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy) {
-    ImageLists& all = Lists();
-    std::lock_guard guard(all.lock);
-    auto found = all.lists.find(Key(list));
-    if (found == all.lists.end() || cx == nullptr || cy == nullptr) {
+    if (cx == nullptr || cy == nullptr) {
         return FALSE;
     }
-    *cx = found->second.cx;
-    *cy = found->second.cy;
-    return TRUE;
+    return Lists().With(list,
+                        [&](const ImageList& l) {
+                            *cx = l.cx;
+                            *cy = l.cy;
+                        })
+               ? TRUE
+               : FALSE;
 }
 
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT) {
-    Image image;
-    {
-        ImageLists& all = Lists();
-        std::lock_guard guard(all.lock);
-        auto found = all.lists.find(Key(list));
-        if (found == all.lists.end() || index < 0 ||
-            index >= static_cast<int>(found->second.images.size())) {
-            return FALSE;
+    std::optional<Image> image;
+    Lists().With(list, [&](const ImageList& l) {
+        if (index >= 0 && index < static_cast<int>(l.images.size())) {
+            image = l.images[static_cast<std::size_t>(index)];
         }
-        image = found->second.images[static_cast<std::size_t>(index)];
-    }
+    });
     std::shared_ptr<DcObject> d = FindDc(dc);
-    if (d == nullptr) {
+    if (!image || d == nullptr) {
         return FALSE;
     }
-    const Surface& pixels = *image.pixels;
+    const Surface& pixels = *image->pixels;
     RECT target = DeviceRect(*d, RECT{x, y, x + pixels.width, y + pixels.height});
     for (LONG ty = target.top; ty < target.bottom; ++ty) {
         LONG sy = ty - d->origin.y - y;
         for (LONG tx = target.left; tx < target.right; ++tx) {
             LONG sx = tx - d->origin.x - x;
-            if (image.transparent.empty() ||
-                !image.transparent[static_cast<std::size_t>(sy * pixels.width + sx)]) {
+            if (image->transparent.empty() ||
+                !image->transparent[static_cast<std::size_t>(sy * pixels.width + sx)]) {
                 d->surface->Row(ty)[tx] = pixels.Row(sy)[sx];
             }
         }

@@ -3,6 +3,7 @@
 #include "platform/controls/CommCtrl.h"
 #include "platform/controls/ControlWindow.h"
 #include "platform/controls/Controls.h"
+#include "platform/controls/Menu.h"
 
 #include <utility>
 
@@ -15,7 +16,7 @@ struct ControlClasses {
         const std::pair<LPCSTR, WNDPROC> classes[] = {
             {WC_BUTTONA, ButtonProcedure},     {WC_STATICA, StaticProcedure},
             {WC_EDITA, EditProcedure},         {WC_TREEVIEWA, TreeViewProcedure},
-            {WC_LISTVIEWA, ListViewProcedure},
+            {WC_LISTVIEWA, ListViewProcedure}, {kPopupMenuClass, PopupMenuProcedure},
         };
         for (const auto& [name, procedure] : classes) {
             WNDCLASSA c{};

@@ -1,6 +1,9 @@
 #include "tests/platform/controls/ControlTest.h"
 
+#include "platform/display/Snapshot.h"
 #include "platform/window/Queue.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -10,6 +13,7 @@ struct Recorder {
     std::vector<std::string> notes;
     std::map<UINT, std::function<void()>> handlers;
     std::map<UINT, LRESULT> answers;
+    std::map<UINT, std::function<void()>> messages;
 };
 
 Recorder g_recorder;
@@ -73,6 +77,15 @@ LRESULT Parent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         Record(code, Name(code) + " " + std::to_string(LOWORD(wParam)));
         return 0;
     }
+    if (message == WM_COMMAND) {
+        g_recorder.notes.push_back("menu " + std::to_string(LOWORD(wParam)));
+        return 0;
+    }
+    if (auto handler = g_recorder.messages.find(message); handler != g_recorder.messages.end()) {
+        std::function<void()> copy = handler->second;
+        copy();
+        return 0;
+    }
     if (message == WM_NOTIFY) {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         bool tree = header->code <= TVN_FIRST && header->code > TVN_FIRST - 100;
@@ -106,6 +119,7 @@ void ControlTest::SetUp() {
 
 void ControlTest::TearDown() {
     g_recorder.handlers.clear();
+    g_recorder.messages.clear();
     if (IsWindow(m_parent)) {
         DestroyWindow(m_parent);
     }
@@ -136,6 +150,10 @@ void ControlTest::On(UINT code, std::function<void()> handler) {
     g_recorder.handlers[code] = std::move(handler);
 }
 
+void ControlTest::OnMessage(UINT message, std::function<void()> handler) {
+    g_recorder.messages[message] = std::move(handler);
+}
+
 void ControlTest::Answer(UINT code, LRESULT answer) {
     g_recorder.answers[code] = answer;
 }
@@ -145,6 +163,15 @@ void ControlTest::Pump() {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
+    }
+}
+
+void ControlTest::WriteSnapshot(HWND window, const std::string& name) {
+    std::string path = m_dir.File(name);
+    ASSERT_TRUE(SnapshotWindowA(window, path.c_str()));
+    if (const char* keep = std::getenv("SENTRANE_SNAPSHOT_DIR")) {
+        std::string copy = std::string(keep) + "/" + name;
+        EXPECT_TRUE(SnapshotWindowA(window, copy.c_str()));
     }
 }
 

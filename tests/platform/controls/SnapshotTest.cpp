@@ -1,12 +1,8 @@
-#include "platform/display/Snapshot.h"
 
 #include "platform/module/Module.h"
 #include "platform/resources/Resources.h"
 #include "tests/platform/controls/ControlTest.h"
 #include "tests/platform/controls/fixtures/ids.h"
-#include "tests/support/TempDir.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -21,20 +17,8 @@ HTREEITEM InsertImaged(HWND tree, HTREEITEM parent, LPCSTR text, int image) {
         SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
 }
 
-// One of each control in a small window, written as a PNG; SENTRANE_SNAPSHOT_DIR keeps a copy
-// for a person to look at.
-class SnapshotTest : public ControlTest {
-protected:
-    void Write(const std::string& name) {
-        std::string path = m_dir.File(name);
-        ASSERT_TRUE(SnapshotWindowA(m_parent, path.c_str()));
-        if (const char* keep = std::getenv("SENTRANE_SNAPSHOT_DIR")) {
-            std::string copy = std::string(keep) + "/" + name;
-            EXPECT_TRUE(SnapshotWindowA(m_parent, copy.c_str()));
-        }
-    }
-    TempDir m_dir;
-};
+// One of each control in a small window, as a person would see it.
+class SnapshotTest : public ControlTest {};
 
 TEST_F(SnapshotTest, EveryControlPaintsItself) {
     SetWindowPos(m_parent, nullptr, 0, 0, 520, 360, SWP_NOMOVE | SWP_NOZORDER);
@@ -120,7 +104,7 @@ TEST_F(SnapshotTest, EveryControlPaintsItself) {
     SetFocus(name);
     SendMessageA(name, EM_SETSEL, 4, -1);
     SetFocus(ok);
-    Write("controls.png");
+    WriteSnapshot(m_parent, "controls.png");
     EXPECT_EQ(Pixel(off, 2, 2), GetSysColor(COLOR_BTNFACE));
     ImageList_Destroy(images);
     for (HBITMAP picture : pictures) {
