@@ -4,6 +4,7 @@
 #include "platform/display/Snapshot.h"
 #include "platform/window/Geometry.h"
 #include "platform/window/Input.h"
+#include "platform/window/Queue.h"
 
 #include <charconv>
 
@@ -37,14 +38,6 @@ UINT KeyOf(char c) {
 void Tap(UINT key, std::string_view text) {
     SendKeyInput(key, TRUE, text);
     SendKeyInput(key, FALSE, "");
-}
-
-size_t CharactersIn(std::string_view text) {
-    size_t count = 0;
-    for (char c : text) {
-        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    }
-    return count;
 }
 
 // A click on a control that must be of the kind named.
@@ -102,10 +95,12 @@ Outcome TypeText(HWND window, int id, std::string_view text) {
     if (Outcome clicked = ClickOfKind(window, id, IsEdit, "an edit field"); !clicked.ok) {
         return clicked;
     }
-    std::string before = ControlText(GetDlgItem(window, id));
+    // The field's own length, asked of its thread: a password field shows its text to no one
+    // else. Its bytes are at least its characters, and a Backspace more does nothing.
+    LRESULT before = SendMessageA(GetDlgItem(window, id), WM_GETTEXTLENGTH, 0, 0);
     Tap(VK_END, "");
-    for (size_t i = CharactersIn(before); i > 0; --i) {
-        Tap(VK_BACK, "");
+    for (LRESULT i = before; i > 0; --i) {
+        Tap(VK_BACK, "\b"); // the key types the backspace character, as a keyboard does
     }
     for (size_t i = 0; i < text.size();) {
         size_t length = 1;

@@ -169,6 +169,21 @@ TEST_F(AutomationTest, ASnapshotIsAPngOfTheWholeWindow) {
 
 std::vector<UINT> g_notifications;
 
+// The person's work needs this thread's loop; the last thing it does is wake it.
+void PumpUntilDone(std::atomic<bool>& done, std::thread& person) {
+    MSG msg;
+    while (!done && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    person.join();
+}
+
+void Done(std::atomic<bool>& done, HWND window) {
+    done = true;
+    PostMessageA(window, WM_NULL, 0, 0);
+}
+
 LRESULT TreeHost(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NOTIFY) {
         UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
@@ -251,19 +266,39 @@ TEST_F(AutomationTest, TreesAndListsAreReadAndTreeItemsReachedByTheirPaths) {
                   "the item \"DISCLOSURE\" has no button");
         EXPECT_EQ(SelectTreeItem(host, "POLICY/NOTHING").reason,
                   "the tree has no item \"POLICY/NOTHING\"");
-        done = true;
-        PostMessageA(host, WM_NULL, 0, 0);
+        Done(done, host);
     });
-    // The person's work needs this thread's loop; the last thing it does is wake it.
-    MSG msg;
-    while (!done && GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        DispatchMessageA(&msg);
-    }
-    person.join();
+    PumpUntilDone(done, person);
     // Closing the branch that holds the selection moves the selection to the branch.
     EXPECT_EQ(g_notifications,
               (std::vector<UINT>{TVN_ITEMEXPANDEDA, TVN_ITEMEXPANDEDA, TVN_SELCHANGEDA,
                                  TVN_SELCHANGEDA, TVN_ITEMEXPANDEDA}));
+    DestroyWindow(host);
+}
+
+TEST_F(AutomationTest, TypingReplacesAFieldsTextAlsoWhereItIsMasked) {
+    Guard guard;
+    HWND host = CreateWindowExA(0, "#32770", "Fields", WS_POPUP | WS_CAPTION | WS_VISIBLE, 300, 100,
+                                240, 90, nullptr, nullptr, nullptr, nullptr);
+    for (int id : {1, 2}) {
+        CreateWindowExA(0, WC_EDITA, "old text",
+                        WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL |
+                            (id == 2 ? ES_PASSWORD : 0),
+                        5, id * 25 - 20, 200, 20, host,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    }
+    std::atomic<bool> done{false};
+    std::thread person([host, &done] {
+        EXPECT_TRUE(TypeText(host, 1, "ｿｹｯﾄ and more").ok);
+        EXPECT_TRUE(TypeText(host, 2, "pa55 word").ok);
+        Done(done, host);
+    });
+    PumpUntilDone(done, person);
+    char text[64];
+    GetDlgItemTextA(host, 1, text, sizeof text);
+    EXPECT_STREQ(text, "ｿｹｯﾄ and more");
+    GetDlgItemTextA(host, 2, text, sizeof text);
+    EXPECT_STREQ(text, "pa55 word");
     DestroyWindow(host);
 }
 
