@@ -34,7 +34,8 @@ inline constexpr UINT DM_GETDEFID = WM_USER + 0;
 inline constexpr UINT DM_SETDEFID = WM_USER + 1;
 inline constexpr WORD DC_HASDEFID = 0x534B;
 
-// A modeless dialog from template name (an ordinal) of the module; hidden unless the template's
+// A modeless dialog from template name (an ordinal) of the module (null: the program's own),
+// whose controls also take their pictures from it; hidden unless the template's
 // style has WS_VISIBLE. The controls are created in template order by class name or atom, each
 // gets the dialog font with WM_SETFONT, then the procedure gets WM_INITDIALOG with the first
 // tab-stop control and param; TRUE from it gives that control the focus. Null when the template
