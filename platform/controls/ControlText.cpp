@@ -58,7 +58,9 @@ int CopyTextOut(std::string_view text, LPSTR buffer, int size) {
     if (length > static_cast<std::size_t>(size - 1)) {
         length = CharacterStart(text, static_cast<std::size_t>(size - 1));
     }
-    std::memcpy(buffer, text.data(), length);
+    if (length > 0) {
+        std::memcpy(buffer, text.data(), length);
+    }
     buffer[length] = '\0';
     return static_cast<int>(length);
 }

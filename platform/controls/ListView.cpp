@@ -12,11 +12,6 @@ namespace {
 
 constexpr UINT kKeptStates = LVIS_SELECTED | LVIS_FOCUSED;
 
-void Redraw(HWND window, ListState& state) {
-    UpdateLayout(window, state);
-    InvalidateRect(window, nullptr, TRUE);
-}
-
 bool ValidRow(const ListState& state, int index) {
     return index >= 0 && index < static_cast<int>(state.rows.size());
 }
@@ -70,7 +65,7 @@ void SetText(ListRow& row, int subItem, LPCSTR text) {
     if (changed.empty()) {
         return true;
     }
-    Redraw(window, state);
+    InvalidateRect(window, nullptr, TRUE);
     std::size_t count = state.rows.size();
     for (auto [row, before] : changed) {
         // A handler that adds or removes rows makes the remaining indexes meaningless.
@@ -97,7 +92,7 @@ LRESULT OnInsertColumn(HWND window, ListState& state, WPARAM wParam, LPARAM lPar
     column.subItem =
         (in->mask & LVCF_SUBITEM) ? std::max(0, in->iSubItem) : static_cast<int>(index);
     state.columns.insert(state.columns.begin() + static_cast<std::ptrdiff_t>(index), column);
-    Redraw(window, state);
+    InvalidateRect(window, nullptr, TRUE);
     return static_cast<LRESULT>(index);
 }
 
@@ -141,7 +136,7 @@ LRESULT OnInsertItem(HWND window, ListState& state, LPARAM lParam) {
     }
     UINT wanted = (in->mask & LVIF_STATE) ? in->state & in->stateMask & kKeptStates : 0;
     state.rows.insert(state.rows.begin() + static_cast<std::ptrdiff_t>(index), std::move(row));
-    Redraw(window, state);
+    InvalidateRect(window, nullptr, TRUE);
     if (wanted != 0 &&
         !SetRowState(window, state, static_cast<int>(index), wanted, wanted, false)) {
         return -1;
@@ -164,7 +159,7 @@ LRESULT OnSetItem(HWND window, ListState& state, LPARAM lParam) {
     if (in->iSubItem == 0 && (in->mask & LVIF_IMAGE)) {
         row.image = in->iImage;
     }
-    Redraw(window, state);
+    InvalidateRect(window, nullptr, TRUE);
     if (in->iSubItem == 0 && (in->mask & LVIF_STATE)) {
         return SetRowState(window, state, in->iItem, in->state, in->stateMask, false) ? TRUE
                                                                                       : FALSE;
@@ -203,7 +198,7 @@ LRESULT OnSetItemText(HWND window, ListState& state, WPARAM wParam, LPARAM lPara
         return FALSE;
     }
     SetText(state.rows[index], in->iSubItem, in->pszText);
-    Redraw(window, state);
+    InvalidateRect(window, nullptr, TRUE);
     return TRUE;
 }
 
@@ -226,7 +221,7 @@ LRESULT OnDeleteItem(HWND window, ListState& state, WPARAM wParam) {
         return FALSE;
     }
     state.rows.erase(state.rows.begin() + index);
-    Redraw(window, state);
+    InvalidateRect(window, nullptr, TRUE);
     return TRUE;
 }
 
@@ -345,7 +340,7 @@ LRESULT Handle(HWND window, ListState& state, UINT message, WPARAM wParam, LPARA
         PaintList(window, state);
         return 0;
     case WM_SIZE:
-        Redraw(window, state);
+        InvalidateRect(window, nullptr, TRUE);
         return 0;
     case WM_LBUTTONDOWN:
         return OnLeftButtonDown(window, state, lParam);
@@ -363,7 +358,7 @@ LRESULT Handle(HWND window, ListState& state, UINT message, WPARAM wParam, LPARA
         return OnDeleteItem(window, state, wParam);
     case LVM_DELETEALLITEMS:
         state.rows.clear();
-        Redraw(window, state);
+        InvalidateRect(window, nullptr, TRUE);
         return TRUE;
     case LVM_GETNEXTITEM:
         return OnGetNextItem(state, wParam, lParam);

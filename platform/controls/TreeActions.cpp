@@ -32,11 +32,6 @@ TVITEMA Describe(const TreeState& state, HTREEITEM handle) {
     return NotifyParent(window, code, notice.hdr, answer);
 }
 
-void Redraw(HWND window, TreeState& state) {
-    UpdateLayout(window, state);
-    InvalidateRect(window, nullptr, TRUE);
-}
-
 TVITEMA Unselected(TVITEMA item) {
     item.state &= ~TVIS_SELECTED;
     item.stateMask = item.state;
@@ -70,7 +65,7 @@ Outcome ExpandItem(HWND window, TreeState& state, HTREEITEM item, WPARAM action,
     }
     found->state =
         wanted ? found->state | TVIS_EXPANDED | TVIS_EXPANDEDONCE : found->state & ~TVIS_EXPANDED;
-    Redraw(window, state);
+    InvalidateRect(window, nullptr, TRUE);
     // The selection never hides in a closed branch: the branch's own item takes it.
     if (!wanted && state.selected != nullptr && state.model.IsBelow(state.selected, item) &&
         SelectItem(window, state, item, TVC_UNKNOWN) == Outcome::Gone) {
@@ -142,7 +137,7 @@ Outcome SelectItem(HWND window, TreeState& state, HTREEITEM item, UINT how) {
     }
     state.selected = item;
     ScrollToItem(window, state, item);
-    Redraw(window, state);
+    InvalidateRect(window, nullptr, TRUE);
     if (!Notify(window, TVN_SELCHANGEDA, how, Unselected(before), Describe(state, item))) {
         return Outcome::Gone;
     }
@@ -173,7 +168,7 @@ Outcome DeleteItems(HWND window, TreeState& state, HTREEITEM item) {
     if (selectionGoes) {
         state.selected = next;
     }
-    Redraw(window, state);
+    InvalidateRect(window, nullptr, TRUE);
     if (selectionGoes &&
         !Notify(window, TVN_SELCHANGEDA, TVC_UNKNOWN, before, Describe(state, next))) {
         return Outcome::Gone;

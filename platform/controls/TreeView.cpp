@@ -12,11 +12,6 @@ namespace {
 
 constexpr UINT kKeptStates = TVIS_EXPANDED | TVIS_EXPANDEDONCE | TVIS_BOLD;
 
-void Redraw(HWND window, TreeState& state) {
-    UpdateLayout(window, state);
-    InvalidateRect(window, nullptr, TRUE);
-}
-
 // A text pointer of -1 asks the parent for the text each time it is needed, which this tree
 // does not do: such an item shows no text.
 std::string TextFrom(LPCSTR text) {
@@ -57,7 +52,7 @@ LRESULT OnInsertItem(HWND window, TreeState& state, LPARAM lParam) {
     ApplyItem(item, insert->item);
     HTREEITEM handle = state.model.Insert(insert->hParent, insert->hInsertAfter, std::move(item));
     if (handle != nullptr) {
-        Redraw(window, state);
+        InvalidateRect(window, nullptr, TRUE);
     }
     return reinterpret_cast<LRESULT>(handle);
 }
@@ -97,7 +92,7 @@ LRESULT OnSetItem(HWND window, TreeState& state, LPARAM lParam) {
         return FALSE;
     }
     ApplyItem(*item, *in);
-    Redraw(window, state);
+    InvalidateRect(window, nullptr, TRUE);
     return TRUE;
 }
 
@@ -227,7 +222,7 @@ LRESULT OnSetImageList(HWND window, TreeState& state, WPARAM which, LPARAM lPara
     }
     HIMAGELIST previous = state.images;
     state.images = reinterpret_cast<HIMAGELIST>(lParam);
-    Redraw(window, state);
+    InvalidateRect(window, nullptr, TRUE);
     return reinterpret_cast<LRESULT>(previous);
 }
 
@@ -304,7 +299,7 @@ LRESULT Handle(HWND window, TreeState& state, UINT message, WPARAM wParam, LPARA
         PaintTree(window, state);
         return 0;
     case WM_SIZE:
-        Redraw(window, state);
+        InvalidateRect(window, nullptr, TRUE);
         return 0;
     case WM_LBUTTONDOWN:
         return OnLeftButtonDown(window, state, lParam);

@@ -33,7 +33,9 @@ struct RowGeometry {
 };
 
 TreeMetrics MetricsOf(const TreeState& state);
-// Lays out the scroll bars for the rows as they are now.
+// Lays out the scroll bars for the rows as they are now. The layout is made where it is used
+// (painting, hit-testing, scrolling), not after each change, so that filling a tree of n items
+// measures its texts once, not n times.
 void UpdateLayout(HWND window, TreeState& state);
 RowGeometry GeometryOf(HWND window, const TreeState& state, const TreeMetrics& metrics,
                        const TreeRow& row, int index, HDC measure);

@@ -355,4 +355,25 @@ TEST_F(TreeViewTest, EachItemShowsItsImageAndTheSelectedOneItsSelectedImage) {
     }
 }
 
+TEST_F(TreeViewTest, TheSelectionShowsWithTheFocusAndWithoutIt) {
+    Send(TVM_SELECTITEM, TVGN_CARET, m_items[1]);
+    HWND plain = Make(WC_TREEVIEWA, "", TVS_HASLINES, RECT{220, 10, 400, 100}, 9);
+    HTREEITEM only = InsertItem(plain, TVI_ROOT, "only", 1);
+    SendMessageA(plain, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(only));
+    RECT label = Label(1);
+    POINT inLabel{label.right - 2, (label.top + label.bottom) / 2};
+    SetFocus(m_tree);
+    EXPECT_EQ(Pixel(m_tree, inLabel.x, inLabel.y), GetSysColor(COLOR_HIGHLIGHT));
+    SetFocus(plain);
+    EXPECT_EQ(Pixel(m_tree, inLabel.x, inLabel.y), GetSysColor(COLOR_BTNFACE))
+        << "shown without the focus";
+    SetFocus(m_tree);
+    RECT plainLabel{};
+    std::memcpy(&plainLabel, &only, sizeof only);
+    SendMessageA(plain, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&plainLabel));
+    EXPECT_EQ(Pixel(plain, plainLabel.right - 2, (plainLabel.top + plainLabel.bottom) / 2),
+              GetSysColor(COLOR_WINDOW))
+        << "hidden without TVS_SHOWSELALWAYS";
+}
+
 } // namespace
