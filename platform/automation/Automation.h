@@ -8,7 +8,8 @@
 //
 // Every function may be called from any thread. An action waits until the window's thread has
 // taken the input and everything it caused to be posted, or until that thread waits inside a
-// new modal loop; on the window's own thread it runs those messages itself.
+// new modal loop; on the window's own thread it runs those messages itself, so an action that
+// opens a modal dialog there would wait inside it: drive such a window from another thread.
 
 #include "platform/window/DialogEvents.h"
 
