@@ -1,19 +1,19 @@
 #include "check/Check.h"
 
-#include "server/discovery/P3P_Lookup.h"
 #include "server/preferences/P3P_Pref.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 std::optional<std::size_t> PositionOf(const xmlNode* rule) {
-    std::size_t position = 1;
-    for (const xmlNode* node = GetPref().GetFirstRule(); node != nullptr; node = node->next) {
-        if (node == rule) {
-            return position;
-        }
-        ++position;
+    const std::vector<const xmlNode*> rules = GetPref().GetRules();
+    auto found = std::find(rules.begin(), rules.end(), rule);
+    if (found == rules.end()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return static_cast<std::size_t>(found - rules.begin()) + 1;
 }
 
 } // namespace
@@ -21,7 +21,7 @@ std::optional<std::size_t> PositionOf(const xmlNode* rule) {
 CheckResult CheckURL(const std::string& url) {
     CheckResult result;
     result.url = url;
-    result.policy = FindPagePolicy(url, true);
+    result.policy = FindPagePolicy(url, true, &result.lookup);
     if (result.policy == nullptr) {
         return result;
     }

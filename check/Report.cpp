@@ -23,6 +23,29 @@ const char* DocumentName(DocumentState state) {
     return nullptr;
 }
 
+struct LookupText {
+    const char* name;
+    const char* words;
+};
+
+LookupText DescribeLookup(PolicyLookup lookup) {
+    switch (lookup) {
+    case PolicyLookup::Stored:
+        return {"stored", "a stored reference covers it"};
+    case PolicyLookup::Declared:
+        return {"declared", "its response headers declare it"};
+    case PolicyLookup::Remembered:
+        return {"remembered", "remembered from an earlier lookup"};
+    case PolicyLookup::Undeclared:
+        return {"undeclared", "the server declares none"};
+    case PolicyLookup::Unreachable:
+        return {"unreachable", "no response from the server"};
+    case PolicyLookup::NotHttp:
+        break;
+    }
+    return {"not-http", "not a URL of plain HTTP"};
+}
+
 std::string JsonArray(const std::vector<std::string>& items) {
     std::string out = "[";
     for (const std::string& item : items) {
@@ -131,6 +154,7 @@ void TextTree(const xmlNode* node, int depth, std::string& out) {
 std::string JsonReport(const CheckResult& result) {
     const char* document = DocumentName(result.document);
     return "{\"url\":" + JsonString(result.url) +
+           ",\"lookup\":" + JsonString(DescribeLookup(result.lookup).name) +
            ",\"policy\":" + (result.policy ? JsonPolicy(*result.policy) : "null") +
            ",\"document\":" + (document ? JsonString(document) : "null") + ",\"behavior\":" +
            (result.rule && result.rule->m_behavior ? JsonString(*result.rule->m_behavior)
@@ -145,10 +169,12 @@ std::string JsonReport(const CheckResult& result) {
 
 std::string TextReport(const CheckResult& result) {
     std::string out = result.url + "\n";
+    const char* lookup = DescribeLookup(result.lookup).words;
     if (result.policy == nullptr) {
-        return out + "  no policy\n";
+        return out + "  no policy (" + lookup + ")\n";
     }
     const CP3P_Policy& policy = *result.policy;
+    out += std::string("  lookup    ") + lookup + "\n";
     out += "  policy    " + policy.GetURI() + "\n";
     out += "  declared  " + policy.GetApplyURL() + "\n";
     out += "  prefixes  " + TextList(policy.GetPrefixes()) + "\n";

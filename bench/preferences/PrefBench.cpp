@@ -69,7 +69,7 @@ struct Fixture {
         document = policy.GetDocument();
         std::unique_ptr<CP3P_Rule> result = pref->Evaluate(policy);
         if (document == nullptr || !result || result->m_behavior != "accept" ||
-            result->GetRuleNode()->next != nullptr) {
+            result->GetRuleNode() != pref->GetRules().back()) {
             std::abort(); // the last rule must be the one that fires
         }
     }

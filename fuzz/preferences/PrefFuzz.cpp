@@ -1,7 +1,9 @@
 // A ruleset and a policy, separated by the first zero byte: the evaluation must agree with
 // trying every rule on a fresh copy, a clone must carry the same marks, and a rule added for
-// the policy must leave a file that reads back with one rule more.
+// the policy must leave a file that reads back with one rule more, or, refused, leave the set
+// and the file as they were.
 
+#include "platform/file/File.h"
 #include "server/discovery/P3P_Policy.h"
 #include "server/preferences/P3P_Pref.h"
 #include "tests/server/preferences/PrefTestSupport.h"
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -61,9 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const int rules = CountRules(pref);
-    if (rules > 0 && pref.AddRule("accept", xmlDocGetRootElement(document))) {
+    if (rules == 0) {
+        return 0;
+    }
+    const std::optional<std::string> before = ReadFileContentsA(PrefPath().c_str(), 1 << 30);
+    if (pref.AddRule("accept", xmlDocGetRootElement(document))) {
         Require(CountRules(pref) == rules + 1);
         Require(CountRules(CP3P_Pref(PrefPath())) == rules + 1);
+    } else {
+        Require(CountRules(pref) == rules);
+        Require(ReadFileContentsA(PrefPath().c_str(), 1 << 30) == before);
     }
     return 0;
 }

@@ -2,9 +2,14 @@
 
 #include "platform/types/Errno.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,15 +32,6 @@ FileObject* AsFile(HANDLE handle) {
     return dynamic_cast<FileObject*>(static_cast<KernelObject*>(handle));
 }
 
-template <typename Call>
-auto RetryOnInterrupt(Call call) {
-    decltype(call()) result;
-    do {
-        result = call();
-    } while (result == -1 && errno == EINTR);
-    return result;
-}
-
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         ssize_t written = RetryOnInterrupt([&] { return ::write(fd, data, size); });
@@ -54,6 +50,56 @@ std::string DirectoryOf(const std::string& path) {
         return ".";
     }
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A temporary is a hidden file named after the file it replaces, so that it can be told from
+// every file kept beside it, a user's "pref.xml.backup" included: "." + name + ".tmp" and six
+// characters of mkstemp. For a name too long for that, the start of the name stands for it.
+constexpr std::string_view kTemporaryMark = ".tmp";
+constexpr size_t kRandomLength = 6;
+constexpr size_t kMaxNameLength = NAME_MAX;
+
+std::string TemporaryStem(const std::string& name) {
+    constexpr size_t kRoom = kMaxNameLength - 1 - kTemporaryMark.size() - kRandomLength;
+    return "." + name.substr(0, kRoom) + std::string(kTemporaryMark);
+}
+
+// mkstemp's characters, whatever the locale says.
+bool IsRandomCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+bool IsTemporaryOf(std::string_view entry, std::string_view stem) {
+    return entry.size() == stem.size() + kRandomLength && entry.starts_with(stem) &&
+           std::all_of(entry.begin() + static_cast<long>(stem.size()), entry.end(),
+                       IsRandomCharacter);
+}
+
+// A replacement that did not finish (its process was killed) leaves its temporary behind. The
+// next replacement of the same file removes those that nobody has written to for this long; a
+// writer still at work wrote to its own far more recently.
+constexpr time_t kStaleSeconds = 600;
+
+void RemoveStaleTemporaries(const std::string& directory, std::string_view stem) {
+    DIR* listing = ::opendir(directory.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    const time_t staleBefore = ::time(nullptr) - kStaleSeconds;
+    while (const dirent* entry = ::readdir(listing)) {
+        struct stat info {};
+        if (IsTemporaryOf(entry->d_name, stem) &&
+            ::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_mtime < staleBefore) {
+            ::unlinkat(::dirfd(listing), entry->d_name, 0);
+        }
+    }
+    ::closedir(listing);
 }
 
 // Makes the rename itself durable.
@@ -187,7 +233,10 @@ BOOL WriteFileAtomicallyA(LPCSTR path, LPCVOID data, DWORD size) {
         return FALSE;
     }
     std::string target = path;
-    std::string temporary = target + ".XXXXXX";
+    std::string directory = DirectoryOf(target);
+    std::string stem = TemporaryStem(NameOf(target));
+    RemoveStaleTemporaries(directory, stem);
+    std::string temporary = directory + "/" + stem + std::string(kRandomLength, 'X');
     int fd = RetryOnInterrupt([&] { return ::mkstemp(temporary.data()); });
     if (fd < 0) {
         return FailWithErrno();
@@ -204,7 +253,7 @@ BOOL WriteFileAtomicallyA(LPCSTR path, LPCVOID data, DWORD size) {
         savedErrno = errno;
     }
     if (ok && ::rename(temporary.c_str(), path) == 0) {
-        SyncDirectory(DirectoryOf(target));
+        SyncDirectory(directory);
         return TRUE;
     }
     if (ok) {

@@ -37,4 +37,7 @@ std::optional<std::string> ReadFileContentsA(LPCSTR path, DWORD maxSize);
 // written, flushed to disk and renamed over the old one, so a crash or a full disk leaves either
 // the old file or the new one, never a torn one. An existing file's permissions are kept.
 // On failure the old file is untouched, the temporary is gone, and the last error says why.
+// The temporary is a hidden file, "." + name + ".tmp" and six random characters; those that a
+// killed writer left behind are removed by the next replacement of the same file, once nobody
+// has written to them for ten minutes. Any name that the file system takes can be written.
 BOOL WriteFileAtomicallyA(LPCSTR path, LPCVOID data, DWORD size);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The framework's internet classes: a session, an HTTP connection, an HTTP request file, the URL
-// parser and the internet exception, with the platform's constants and their documented values.
+// parser and the internet exception, with the platform's constants and their documented values;
+// and the internet library's function that resolves a URL reference against a base.
 // The caller owns what GetHttpConnection and OpenRequest return. Every failure of the client is
 // a CInternetException, thrown by value (catch it by reference); no other exception leaves these
 // classes.
@@ -147,6 +148,19 @@ struct InternetCredentials {
 using InternetErrorDialog = std::function<DWORD(HWND parent, const CHttpFile& request, DWORD error,
                                                 DWORD flags, InternetCredentials& credentials)>;
 void SetInternetErrorDialog(InternetErrorDialog dialog);
+
+// Resolves a reference against a base URL as a request uses it: a reference with a scheme
+// stands alone; "//server/p" keeps the base's scheme; "/p" keeps its scheme and server; a
+// relative path goes beside the last segment of the base's path; "?q" keeps the base's path
+// with another query, and an empty reference is the base. "." and ".." segments are removed
+// from the result's path, and the fragment is dropped, since a request never sends it. Bytes
+// that may not stand in a URL (controls, blanks, bytes beyond ASCII) become %XX escapes. The
+// base must have a scheme (else ERROR_INTERNET_INVALID_URL); no flags are supported (0).
+// bufferLength holds the buffer's size in characters. On success it receives the length of
+// the URL written, without its terminating zero; when the buffer is too small (or null), the
+// call fails with ERROR_INSUFFICIENT_BUFFER and it receives the size needed, with the zero.
+[[nodiscard]] BOOL InternetCombineUrlA(LPCSTR baseUrl, LPCSTR relativeUrl, LPSTR buffer,
+                                       DWORD* bufferLength, DWORD flags);
 
 // Splits an absolute URL into its service, server (without user name and password, an IPv6
 // address without brackets), object (path and what follows it, at least "/") and port (the

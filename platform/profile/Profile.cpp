@@ -1,6 +1,7 @@
 #include "platform/profile/Profile.h"
 
 #include "platform/file/File.h"
+#include "platform/types/Text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,17 +16,6 @@ namespace {
 // part or rewritten.
 constexpr DWORD kMaxProfileSize = 1 << 20;
 
-std::string_view Trim(std::string_view text) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 bool NamesEqual(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
@@ -34,12 +24,12 @@ bool NamesEqual(std::string_view a, std::string_view b) {
 
 // The section name of a "[name]" line, or nothing for any other line.
 std::optional<std::string_view> SectionName(std::string_view line) {
-    line = Trim(line);
+    line = TrimBlanks(line);
     if (line.empty() || line.front() != '[') {
         return std::nullopt;
     }
     size_t close = line.find(']');
-    return Trim(
+    return TrimBlanks(
         line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
 }
 
@@ -53,7 +43,7 @@ std::optional<KeyLine> ParseKey(std::string_view line) {
     if (equals == std::string_view::npos) {
         return std::nullopt;
     }
-    return KeyLine{Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))};
+    return KeyLine{TrimBlanks(line.substr(0, equals)), TrimBlanks(line.substr(equals + 1))};
 }
 
 // Reads the whole profile; a missing file reads as empty. Nothing when the file exists but
@@ -100,7 +90,7 @@ KeyPosition Find(const std::vector<std::string_view>& lines, std::string_view se
         if (!position.sectionLine) {
             continue;
         }
-        if (!Trim(lines[i]).empty()) {
+        if (!TrimBlanks(lines[i]).empty()) {
             position.lastContentLine = i;
         }
         if (auto entry = ParseKey(lines[i]); entry && NamesEqual(entry->name, key)) {
@@ -160,7 +150,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     if (section == nullptr || key == nullptr || value == nullptr || fileName == nullptr ||
         BreaksLine(section) || BreaksLine(key) || BreaksLine(value) ||
         std::strchr(section, ']') != nullptr || std::strchr(key, '=') != nullptr ||
-        Trim(key).empty() || SectionName(key)) {
+        TrimBlanks(key).empty() || SectionName(key)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

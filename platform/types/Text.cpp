@@ -149,3 +149,14 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR source, int sourceLength, 
     size_t length = sourceLength == -1 ? WideLength(source) + 1 : size_t(sourceLength);
     return Deliver(AnsiFromWide({source, length}), destination, destinationSize);
 }
+
+std::string_view TrimBlanks(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}

@@ -26,3 +26,7 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLe
 // The same conversions for whole strings.
 std::u16string WideFromAnsi(std::string_view text);
 std::string AnsiFromWide(std::u16string_view text);
+
+// The text without the blanks, tabs and carriage returns around it, as line-based files of the
+// platform (profiles, desktop entries) read their names and values.
+std::string_view TrimBlanks(std::string_view text);

@@ -13,30 +13,62 @@ namespace {
 constexpr int kParseOptions =
     XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
+std::string DescribeError(const xmlError* error) {
+    if (error == nullptr || error->message == nullptr) {
+        return "unknown error";
+    }
+    std::string message = error->message;
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
+        message.pop_back();
+    }
+    return "line " + std::to_string(error->line) + ": " + message;
+}
+
 } // namespace
 
-XmlDocument ParseXmlMemory(std::string_view text) {
+XmlDocument ParseXmlMemory(std::string_view text, std::string* problem) {
     if (text.size() > INT_MAX) {
+        if (problem != nullptr) {
+            *problem = "larger than the parser takes";
+        }
         return nullptr;
     }
-    return XmlDocument(
-        xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions));
+    xmlParserCtxt* context = xmlNewParserCtxt();
+    if (context == nullptr) {
+        if (problem != nullptr) {
+            *problem = "out of memory";
+        }
+        return nullptr;
+    }
+    XmlDocument document(xmlCtxtReadMemory(context, text.data(), static_cast<int>(text.size()),
+                                           nullptr, nullptr, kParseOptions));
+    if (!document && problem != nullptr) {
+        *problem = DescribeError(xmlCtxtGetLastError(context));
+    }
+    xmlFreeParserCtxt(context);
+    return document;
 }
 
 XmlDocument ParseXmlFile(const std::string& path) {
     return XmlDocument(xmlReadFile(path.c_str(), nullptr, kParseOptions));
 }
 
-bool SaveXmlFile(xmlDoc* document, const std::string& path) {
+OptionalText SerializeXml(xmlDoc* document) {
     xmlChar* text = nullptr;
     int size = 0;
     xmlDocDumpFormatMemory(document, &text, &size, 1);
     if (text == nullptr) {
-        return false;
+        return std::nullopt;
     }
-    bool saved = WriteFileAtomicallyA(path.c_str(), text, static_cast<DWORD>(size)) != FALSE;
+    std::string copy(AsText(text), static_cast<std::size_t>(size));
     xmlFree(text);
-    return saved;
+    return copy;
+}
+
+bool SaveXmlFile(xmlDoc* document, const std::string& path) {
+    OptionalText text = SerializeXml(document);
+    return text && WriteFileAtomicallyA(path.c_str(), text->data(),
+                                        static_cast<DWORD>(text->size())) != FALSE;
 }
 
 bool IsXmlText(std::string_view text) {

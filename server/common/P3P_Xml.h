@@ -19,12 +19,17 @@ using XmlDocument = std::unique_ptr<xmlDoc, XmlDocumentDeleter>;
 
 // Every document is parsed the same way: whitespace-only text between elements does not become
 // nodes, nothing is fetched from the network, entities are not substituted, and nothing is
-// printed. Null when the input is not a well-formed document.
-XmlDocument ParseXmlMemory(std::string_view text);
+// printed. Null when the input is not a well-formed document; problem, when given, then says
+// where and why ("line 3: ...").
+XmlDocument ParseXmlMemory(std::string_view text, std::string* problem = nullptr);
 XmlDocument ParseXmlFile(const std::string& path);
 
-// Writes the document (declaration, indented tree) over the file atomically; false when the
-// file could not be replaced, which leaves it as it was.
+// The document as the system writes its files: the declaration, then the indented tree.
+// Absent when it cannot be written out.
+OptionalText SerializeXml(xmlDoc* document);
+
+// Writes the document over the file atomically; false when the file could not be replaced,
+// which leaves it as it was.
 bool SaveXmlFile(xmlDoc* document, const std::string& path);
 
 // Whether the text can stand in an XML document as it is: valid UTF-8 of characters that XML

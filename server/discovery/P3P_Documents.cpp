@@ -11,14 +11,23 @@ constexpr std::size_t kMaxFileName = 255;
 constexpr DWORD kMaxCachedPolicy = 64 << 20;
 
 // The cached copy's path, or nothing for a name that is not a plain file name inside the cache
-// directory.
+// directory. The policy URI "cache.xml" (a site may declare any text) would name the reference
+// cache itself, which would then be read as that site's policy.
 std::optional<std::string> CachedPolicyPath(std::string_view uri) {
     std::string name = CP3P_PolicyStore::CacheFileName(uri);
-    if (name.empty() || name == "." || name == ".." || name.size() > kMaxFileName ||
-        name.find('\0') != std::string::npos) {
+    if (name.empty() || name == "." || name == ".." || name == "cache.xml" ||
+        name.size() > kMaxFileName || name.find('\0') != std::string::npos) {
         return std::nullopt;
     }
     return ModuleDirectory() + "cache/" + name;
+}
+
+// Only a successful response is the policy. The body of an error is some server's bad moment:
+// kept, it would stand for the policy from then on, since copies never expire.
+OptionalText FetchPolicyText(const std::string& uri) {
+    DWORD status = 0;
+    OptionalText text = FetchURL(uri, FetchVerb::Get, FetchWant::Body, &status);
+    return status >= 200 && status < 300 ? std::move(text) : std::nullopt;
 }
 
 } // namespace
@@ -70,15 +79,15 @@ bool CP3P_PolicyStore::LoadPolicyText(CP3P_Policy& reference) {
     const std::string& uri = reference.GetURI();
     OptionalText text = ReadCachedPolicy(uri);
     if (!text) {
-        text = FetchURL(uri, FetchVerb::Get, FetchWant::Body);
+        text = FetchPolicyText(uri);
         // A text that cannot be cached still serves this process.
         if (text) {
             WriteCachedPolicy(uri, *text);
         }
     }
     auto lock = LockSharedState();
-    if (!reference.HasText()) {
-        reference.SetText(std::move(text));
+    if (!reference.m_text) {
+        reference.m_text = std::move(text);
     }
     return true;
 }

@@ -18,11 +18,12 @@ constexpr std::string_view kLocation = "Location: ";
 // here, so the fetch yields nothing, as for any other response that could not be obtained.
 constexpr int kMaxRedirects = 20;
 
-// What one request ended in: the wanted text of a final response, the target of a redirect to
-// follow, or neither when there was no usable response.
+// What one request ended in: the wanted text and status of a final response, the target of a
+// redirect to follow, or neither when there was no usable response.
 struct Outcome {
     OptionalText text;
     OptionalText redirect;
+    DWORD status = 0;
 };
 
 bool IsFollowedRedirect(DWORD status) {
@@ -58,6 +59,25 @@ OptionalText RedirectTarget(const std::string& headers) {
     size_t start = found + kLocation.size();
     size_t end = headers.find_first_of("\r\n", start);
     return headers.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// Servers send relative locations as often as absolute ones; either is taken relative to the
+// URL that was requested. Nothing for a location that cannot be resolved.
+OptionalText ResolveLocation(const std::string& requested, const std::string& location) {
+    if (location.find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
+    DWORD length = 0;
+    if (InternetCombineUrlA(requested.c_str(), location.c_str(), nullptr, &length, 0) ||
+        GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+        return std::nullopt;
+    }
+    std::string target(length, '\0');
+    if (!InternetCombineUrlA(requested.c_str(), location.c_str(), target.data(), &length, 0)) {
+        return std::nullopt;
+    }
+    target.resize(length);
+    return target;
 }
 
 // A 401 gets the platform's authentication dialog; the request is sent once more only when the
@@ -103,32 +123,48 @@ Outcome Request(CInternetSession& session, const std::string& url, FetchVerb ver
         status = *retried;
     }
     if (IsFollowedRedirect(status)) {
-        return {.text = std::nullopt, .redirect = RedirectTarget(RawHeaders(*file))};
+        OptionalText location = RedirectTarget(RawHeaders(*file));
+        return {.text = std::nullopt,
+                .redirect = location ? ResolveLocation(url, *location) : std::nullopt,
+                .status = 0};
     }
     return {.text = want == FetchWant::Headers ? RawHeaders(*file) : ReadBody(*file),
-            .redirect = std::nullopt};
+            .redirect = std::nullopt,
+            .status = status};
 }
 
-OptionalText FetchChain(const std::string& url, FetchVerb verb, FetchWant want, int redirectsLeft) {
+Outcome FetchChain(const std::string& url, FetchVerb verb, FetchWant want, int redirectsLeft) {
     try {
         CInternetSession session(kUserAgent, kContext, INTERNET_OPEN_TYPE_PRECONFIG);
         Outcome outcome = Request(session, url, verb, want);
-        OptionalText result = std::move(outcome.text);
         if (outcome.redirect && redirectsLeft > 0) {
-            result = FetchChain(*outcome.redirect, verb, want, redirectsLeft - 1);
+            outcome = FetchChain(*outcome.redirect, verb, want, redirectsLeft - 1);
         }
         session.Close();
-        return result;
+        return outcome;
     } catch (const CInternetException&) {
         // The failure means only that there is no response; its details do not matter here.
-        return std::nullopt;
+        return {};
     }
 }
 
 } // namespace
 
-OptionalText FetchURL(const std::string& url, FetchVerb verb, FetchWant want) {
-    return FetchChain(url, verb, want, kMaxRedirects);
+OptionalText FetchURL(const std::string& url, FetchVerb verb, FetchWant want, DWORD* status) {
+    Outcome outcome = FetchChain(url, verb, want, kMaxRedirects);
+    if (status != nullptr) {
+        *status = outcome.status;
+    }
+    return std::move(outcome.text);
+}
+
+bool IsHttpURL(const std::string& url) {
+    DWORD service = 0;
+    std::string server;
+    std::string object;
+    INTERNET_PORT port = 0;
+    return AfxParseURL(url.c_str(), service, server, object, port) &&
+           service == AFX_INET_SERVICE_HTTP;
 }
 
 OptionalText GetPageHeaders(const std::string& url) {

@@ -1,6 +1,7 @@
 #include "server/common/P3P_Xml.h"
 #include "server/discovery/P3P_PolicyStore.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -10,8 +11,9 @@ namespace {
 const std::string kDeclaration = "\"" + std::string(kP3PNamespace) + "\";ns=";
 constexpr std::size_t kRecordCount = 16;
 
-// A header line longer than this is skipped whole in both passes: cutting it would turn the
-// rest of a long value into a different, valid-looking URL.
+// One read takes at most this many characters of a line. A longer line's declarations are read
+// from its first ones, but its value lines are skipped whole: cutting a value would turn the rest
+// of a long URL into a different, valid-looking one.
 constexpr std::size_t kMaxLineLength = 510;
 
 // Visits the lines of a header block, split at line feeds; a line keeps its carriage return.
@@ -21,9 +23,7 @@ void ForEachLine(std::string_view block, Visit visit) {
         std::size_t end = block.find('\n');
         std::string_view line = block.substr(0, end);
         block.remove_prefix(end == std::string_view::npos ? block.size() : end + 1);
-        if (line.size() <= kMaxLineLength) {
-            visit(line);
-        }
+        visit(line);
     }
 }
 
@@ -37,22 +37,24 @@ bool IsControl(char c) {
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
 }
 
-// Takes the prefixes that one "Opt:" line declares. Declarations beyond the table's sixteen are
-// ignored: their lines then name no record.
+// Takes the prefixes that one "Opt:" line declares within the characters that one read takes; a
+// prefix whose digits run on beyond them is not known whole and declares nothing. Declarations
+// beyond the table's sixteen are ignored: their lines then name no record.
 void ReadDeclarations(std::string_view line, std::array<P3PHeaderRecord, kRecordCount>& records,
                       std::size_t& count) {
-    std::size_t opt = line.find("Opt:");
+    const std::string_view read = line.substr(0, kMaxLineLength);
+    std::size_t opt = read.find("Opt:");
     if (opt == std::string_view::npos) {
         return;
     }
-    for (std::size_t found = line.find(kDeclaration, opt); found != std::string_view::npos;
-         found = line.find(kDeclaration, found + kDeclaration.size())) {
+    for (std::size_t found = read.find(kDeclaration, opt); found != std::string_view::npos;
+         found = read.find(kDeclaration, found + kDeclaration.size())) {
         std::size_t digits = found + kDeclaration.size();
         std::size_t end = digits;
         while (end < line.size() && IsDigit(line[end])) {
             ++end;
         }
-        if (end - digits >= 2 && count < kRecordCount) {
+        if (end - digits >= 2 && end <= read.size() && count < kRecordCount) {
             records[count++].prefix = std::string(line.substr(digits, end - digits)) + "-";
         }
     }
@@ -69,7 +71,7 @@ std::string HeaderValue(std::string_view rest) {
 }
 
 void ReadPrefixedLine(std::string_view line, P3PHeaderRecord& record) {
-    if (!line.starts_with(record.prefix)) {
+    if (line.size() > kMaxLineLength || !line.starts_with(record.prefix)) {
         return;
     }
     std::string_view rest = line.substr(record.prefix.size());
@@ -127,10 +129,13 @@ CP3P_Policy* CP3P_PolicyStore::ParseResponseHeaders(std::string_view pageURL,
     return BuildReferences(records.data(), count, pageURL);
 }
 
+// The result is decided once every record is applied: records that name the same policy share
+// one reference, and a later one's prefixes or excludes may take away what an earlier one
+// covered. It is the reference of the last record that covers the page then.
 CP3P_Policy* CP3P_PolicyStore::BuildReferences(const P3PHeaderRecord* records, std::size_t count,
                                                std::string_view pageURL) {
     std::int32_t now = CurrentTime();
-    CP3P_Policy* result = nullptr;
+    std::vector<CP3P_Policy*> built;
     auto lock = LockSharedState();
     for (std::size_t i = 0; i < count; ++i) {
         const P3PHeaderRecord& record = records[i];
@@ -138,17 +143,18 @@ CP3P_Policy* CP3P_PolicyStore::BuildReferences(const P3PHeaderRecord* records, s
             continue;
         }
         CP3P_Policy* reference = FindOrCreateLocked(record.policy, now);
-        reference->SetApplyURL(std::string(pageURL));
+        reference->m_apply = pageURL;
         ForEachListItem(record.prefixes, pageURL,
-                        [&](std::string url) { reference->AddPrefix(std::move(url)); });
+                        [&](std::string url) { reference->m_prefixes.push_back(std::move(url)); });
         ForEachListItem(record.excludes, pageURL,
-                        [&](std::string url) { reference->AddExclude(std::move(url)); });
-        reference->SetExpiry(OneDayFrom(now));
-        if (reference->Covers(pageURL)) {
-            result = reference;
-        }
+                        [&](std::string url) { reference->m_excludes.push_back(std::move(url)); });
+        reference->m_time = OneDayFrom(now);
+        built.push_back(reference);
     }
-    return result;
+    auto covering = std::find_if(built.rbegin(), built.rend(), [&](const CP3P_Policy* reference) {
+        return reference->CoversLocked(pageURL);
+    });
+    return covering == built.rend() ? nullptr : *covering;
 }
 
 // The result is built whole at any length: a resolved URL is never cut short.

@@ -6,32 +6,67 @@
 
 CP3P_Policy::CP3P_Policy(std::string uri) : m_uri(std::move(uri)) {}
 
+std::string CP3P_Policy::GetApplyURL() const {
+    auto lock = LockSharedState();
+    return m_apply;
+}
+
 bool CP3P_Policy::SetApplyURL(std::string url) {
+    auto lock = LockSharedState();
     m_apply = std::move(url);
     return true;
 }
 
+std::vector<std::string> CP3P_Policy::GetPrefixes() const {
+    auto lock = LockSharedState();
+    return m_prefixes;
+}
+
+std::vector<std::string> CP3P_Policy::GetExcludes() const {
+    auto lock = LockSharedState();
+    return m_excludes;
+}
+
 bool CP3P_Policy::AddPrefix(std::string url) {
+    auto lock = LockSharedState();
     m_prefixes.push_back(std::move(url));
     return true;
 }
 
 bool CP3P_Policy::AddExclude(std::string url) {
+    auto lock = LockSharedState();
     m_excludes.push_back(std::move(url));
     return true;
 }
 
+std::int32_t CP3P_Policy::GetExpiry() const {
+    auto lock = LockSharedState();
+    return m_time;
+}
+
 bool CP3P_Policy::SetExpiry(std::int32_t time) {
+    auto lock = LockSharedState();
     m_time = time;
     return true;
 }
 
 bool CP3P_Policy::SetText(OptionalText text) {
+    auto lock = LockSharedState();
     m_text = std::move(text);
     return true;
 }
 
+bool CP3P_Policy::HasText() const {
+    auto lock = LockSharedState();
+    return m_text.has_value();
+}
+
 bool CP3P_Policy::Covers(std::string_view url) const {
+    auto lock = LockSharedState();
+    return CoversLocked(url);
+}
+
+bool CP3P_Policy::CoversLocked(std::string_view url) const {
     if (m_prefixes.empty()) {
         return url == m_apply;
     }

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+// Browser windows share the references of the store, and a response that names a policy again
+// updates its reference while others read it: every operation takes the shared lock, and the
+// getters return copies. Only the URI, which never changes, is read without it.
 class CP3P_Policy {
 public:
     explicit CP3P_Policy(std::string uri);
@@ -17,28 +20,33 @@ public:
     CP3P_Policy& operator=(const CP3P_Policy&) = delete;
 
     const std::string& GetURI() const { return m_uri; }
-    const std::string& GetApplyURL() const { return m_apply; }
+    std::string GetApplyURL() const;
     bool SetApplyURL(std::string url);
-    const std::vector<std::string>& GetPrefixes() const { return m_prefixes; }
-    const std::vector<std::string>& GetExcludes() const { return m_excludes; }
+    std::vector<std::string> GetPrefixes() const;
+    std::vector<std::string> GetExcludes() const;
     bool AddPrefix(std::string url);
     bool AddExclude(std::string url);
-    std::int32_t GetExpiry() const { return m_time; }
+    std::int32_t GetExpiry() const;
     bool SetExpiry(std::int32_t time);
 
     // Takes the policy text; absent leaves the reference without one.
     bool SetText(OptionalText text);
-    bool HasText() const { return m_text.has_value(); }
+    bool HasText() const;
 
     // Whether the reference governs the URL: its apply URL when it has no prefixes, else a URL
     // that begins with one of the prefixes and with none of the excludes.
     bool Covers(std::string_view url) const;
 
     // The parsed policy document, owned by the reference; null when no text can be obtained
-    // (the next call tries again) or the text is not well-formed.
+    // (the next call tries again) or the text is not well-formed. The document does not change
+    // once parsed, so it may be read without the lock.
     xmlDoc* GetDocument();
 
 private:
+    // The store, which owns every reference, works on the fields while it holds the lock.
+    friend class CP3P_PolicyStore;
+    bool CoversLocked(std::string_view url) const;
+
     const std::string m_uri;
     std::string m_apply;
     std::vector<std::string> m_prefixes;

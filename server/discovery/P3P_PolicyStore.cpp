@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -76,8 +77,11 @@ std::unique_ptr<CP3P_Policy> ReadEntry(const xmlNode* entry, std::int32_t now) {
     OptionalText uri = GetAttribute(entry, "uri");
     OptionalText apply = GetAttribute(entry, "apply");
     OptionalText time = GetAttribute(entry, "time");
-    std::optional<std::int32_t> expiry = time ? ParseTime(*time) : std::nullopt;
-    if (!uri || !apply || !expiry || !IsLive(*expiry, now)) {
+    if (!uri || !apply || !time) {
+        return nullptr;
+    }
+    std::optional<std::int32_t> expiry = ParseTime(*time);
+    if (!expiry || !IsLive(*expiry, now)) {
         return nullptr;
     }
     auto reference = std::make_unique<CP3P_Policy>(std::move(*uri));
@@ -99,12 +103,13 @@ std::unique_ptr<CP3P_Policy> ReadEntry(const xmlNode* entry, std::int32_t now) {
 
 // A reference whose texts XML cannot hold (bytes a server sent that are not UTF-8, control
 // characters) is left out of the cache: written, it would make the whole file unreadable.
-bool IsStorable(const CP3P_Policy& reference) {
+bool IsStorable(std::string_view uri, std::string_view apply,
+                const std::vector<std::string>& prefixes,
+                const std::vector<std::string>& excludes) {
     auto storable = [](const std::vector<std::string>& items) {
         return std::all_of(items.begin(), items.end(), IsXmlText);
     };
-    return IsXmlText(reference.GetURI()) && IsXmlText(reference.GetApplyURL()) &&
-           storable(reference.GetPrefixes()) && storable(reference.GetExcludes());
+    return IsXmlText(uri) && IsXmlText(apply) && storable(prefixes) && storable(excludes);
 }
 
 void AppendItems(xmlNode* parent, const char* groupName, const char* itemName,
@@ -137,9 +142,15 @@ bool CP3P_PolicyStore::LoadCache() {
     }
     std::string file = directory + "/cache.xml";
     {
+        // Every window's attachment asks for the cache; reading it again would append each
+        // entry once more, and the file saved at unload would double with every window of
+        // every run. The store reads it once.
         auto lock = LockSharedState();
         m_cacheDirectory = directory;
         m_cacheFile = file;
+        if (std::exchange(m_cacheRead, true)) {
+            return true;
+        }
     }
     if (GetFileAttributesA(file.c_str()) == INVALID_FILE_ATTRIBUTES) {
         return true;
@@ -170,7 +181,7 @@ void CP3P_PolicyStore::KeepCacheUnchanged() {
 CP3P_Policy* CP3P_PolicyStore::FindCovering(std::string_view url) const {
     auto lock = LockSharedState();
     for (const auto& reference : m_references) {
-        if (reference->Covers(url)) {
+        if (reference->CoversLocked(url)) {
             return reference.get();
         }
     }
@@ -185,7 +196,7 @@ CP3P_Policy* CP3P_PolicyStore::FindOrCreate(std::string_view uri) {
 
 CP3P_Policy* CP3P_PolicyStore::FindOrCreateLocked(std::string_view uri, std::int32_t now) {
     for (const auto& reference : m_references) {
-        if (reference->GetURI() == uri && IsLive(reference->GetExpiry(), now)) {
+        if (reference->GetURI() == uri && IsLive(reference->m_time, now)) {
             return reference.get();
         }
     }
@@ -224,16 +235,17 @@ void CP3P_PolicyStore::SaveCache() {
     xmlNode* root = xmlNewDocNode(document.get(), nullptr, AsXml("POLICY-CACHE"), nullptr);
     xmlDocSetRootElement(document.get(), root);
     for (const auto& reference : m_references) {
-        if (std::int64_t{reference->GetExpiry()} <= std::int64_t{now} + kLiveMargin ||
-            !IsStorable(*reference)) {
+        const CP3P_Policy& policy = *reference;
+        if (std::int64_t{policy.m_time} <= std::int64_t{now} + kLiveMargin ||
+            !IsStorable(policy.m_uri, policy.m_apply, policy.m_prefixes, policy.m_excludes)) {
             continue;
         }
         xmlNode* entry = xmlNewChild(root, nullptr, AsXml("POLICY"), nullptr);
-        xmlSetProp(entry, AsXml("uri"), AsXml(reference->GetURI().c_str()));
-        xmlSetProp(entry, AsXml("apply"), AsXml(reference->GetApplyURL().c_str()));
-        xmlSetProp(entry, AsXml("time"), AsXml(std::to_string(reference->GetExpiry()).c_str()));
-        AppendItems(entry, "PREFIX-GROUP", "PREFIX", reference->GetPrefixes());
-        AppendItems(entry, "EXCLUDE-GROUP", "EXCLUDE", reference->GetExcludes());
+        xmlSetProp(entry, AsXml("uri"), AsXml(policy.m_uri.c_str()));
+        xmlSetProp(entry, AsXml("apply"), AsXml(policy.m_apply.c_str()));
+        xmlSetProp(entry, AsXml("time"), AsXml(std::to_string(policy.m_time).c_str()));
+        AppendItems(entry, "PREFIX-GROUP", "PREFIX", policy.m_prefixes);
+        AppendItems(entry, "EXCLUDE-GROUP", "EXCLUDE", policy.m_excludes);
     }
     m_references.clear();
     SaveXmlFile(document.get(), m_cacheFile);

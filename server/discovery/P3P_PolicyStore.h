@@ -31,8 +31,8 @@ public:
 
     static CP3P_PolicyStore& GetStore();
 
-    // Appends the live entries of "cache.xml" to the store; false only when the cache directory
-    // is missing and cannot be created.
+    // Appends the live entries of "cache.xml" to the store, the first time it is asked; false
+    // only when the cache directory is missing and cannot be created (a later call tries again).
     bool LoadCache();
     // For a host that only looks: the references of this process are not written back.
     void KeepCacheUnchanged();
@@ -66,4 +66,5 @@ private:
     std::vector<std::string> m_noPolicyURLs;
     std::string m_cacheDirectory;
     std::string m_cacheFile;
+    bool m_cacheRead = false;
 };

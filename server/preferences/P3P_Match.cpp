@@ -48,15 +48,7 @@ std::optional<std::string_view> MarkedTree::Attribute(Handle node, std::string_v
     return AttributeText(attribute, buffer);
 }
 
-std::vector<DryRunTree::Entry>& DryRunTree::Storage() {
-    thread_local std::vector<Entry> nodes;
-    return nodes;
-}
-
-// An evaluation runs to its end before the thread can start another one, so one tree per
-// thread is in use at a time.
-DryRunTree::DryRunTree(const xmlNode* root) : m_nodes(Storage()) {
-    m_nodes.clear();
+DryRunTree::DryRunTree(const xmlNode* root) {
     m_nodes.push_back({root, 0, false, 0});
     for (std::size_t index = 0; index < m_nodes.size(); ++index) {
         const xmlNode* node = m_nodes[index].node;

@@ -31,6 +31,13 @@ inline bool SameName(const xmlNode* a, const xmlNode* b) {
 
 bool PatternAccepts(std::string_view pattern, std::string_view value);
 
+// An expression's attributes without namespace or in the P3P namespace are compared with the
+// policy's; those of other namespaces, the quantifier among them, steer the comparison instead.
+inline bool TakesPartInMatching(const xmlAttr* attribute) {
+    return attribute->ns == nullptr ||
+           (attribute->ns->href != nullptr && AsText(attribute->ns->href) == kP3PNamespace);
+}
+
 // The tree whose nodes carry the marks.
 class MarkedTree {
 public:
@@ -79,11 +86,11 @@ private:
     };
     std::optional<std::string_view> Written(Handle node, std::string_view name) const;
     void Apply(xmlNode* copy, Handle node) const;
-    static std::vector<Entry>& Storage();
 
-    // One more than the tree has, closing the last child range. The storage is the thread's,
-    // kept from one evaluation to the next.
-    std::vector<Entry>& m_nodes;
+    // One more than the tree has, closing the last child range. Owned by the tree, not kept
+    // per thread: a thread-local object with a destructor keeps its library loaded after the
+    // last FreeLibrary for as long as the thread lives, and the library's exit never runs.
+    std::vector<Entry> m_nodes;
 };
 
 template <class Tree>
@@ -96,9 +103,7 @@ bool MatchNodeIn(const Tree& tree, typename Tree::Handle policy, const xmlNode* 
     }
     for (const xmlAttr* attribute = expression->properties; attribute != nullptr;
          attribute = attribute->next) {
-        // Attributes of other namespaces, the quantifier among them, steer the comparison
-        // instead of taking part in it.
-        if (attribute->ns != nullptr && AsText(attribute->ns->href) != kP3PNamespace) {
+        if (!TakesPartInMatching(attribute)) {
             continue;
         }
         std::string patternBuffer;

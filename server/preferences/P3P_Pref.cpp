@@ -1,12 +1,20 @@
 #include "server/preferences/P3P_Pref.h"
 
+#include "platform/file/File.h"
 #include "server/discovery/P3P_Policy.h"
 #include "server/discovery/P3P_Settings.h"
 #include "server/preferences/P3P_Match.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
 namespace {
 
 std::unique_ptr<CP3P_Pref> g_pref;
+
+// Far more than any set of rules a person keeps; the file is read whole.
+constexpr DWORD kMaxRulesetSize = 64 << 20;
 
 bool IsAppel(const xmlNs* ns) {
     return ns != nullptr && ns->href != nullptr && AsText(ns->href) == kAppelNamespace;
@@ -15,6 +23,86 @@ bool IsAppel(const xmlNs* ns) {
 bool Qualifies(const xmlNode* node, bool prefixedAppel) {
     return node->type == XML_ELEMENT_NODE && AsText(node->name) == std::string_view("RULE") &&
            (prefixedAppel || IsAppel(node->ns));
+}
+
+// The set has no console and no window to say it in, and a set without rules decides nothing
+// for any page: standard error, once in the process rather than at every evaluation.
+void ReportUnreadable(const std::string& path, const std::string& why) {
+    static std::once_flag s_reported;
+    std::call_once(s_reported, [&] {
+        std::fprintf(stderr,
+                     "Sentrane: the preferences in %s cannot be read (%s): no rule applies, and "
+                     "none can be added until the file is mended\n",
+                     path.c_str(), why.c_str());
+    });
+}
+
+std::string ReadProblem(DWORD error) {
+    switch (error) {
+    case ERROR_ACCESS_DENIED:
+        return "access denied";
+    case ERROR_FILE_TOO_LARGE:
+        return "larger than " + std::to_string(kMaxRulesetSize >> 20) + " MiB";
+    default:
+        return "error " + std::to_string(error);
+    }
+}
+
+// The ruleset of the file, or null. A missing file is an ordinary state: no rules yet.
+XmlDocument ReadRuleset(const std::string& path) {
+    std::optional<std::string> text = ReadFileContentsA(path.c_str(), kMaxRulesetSize);
+    if (!text) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+            ReportUnreadable(path, ReadProblem(error));
+        }
+        return nullptr;
+    }
+    std::string problem;
+    XmlDocument document = ParseXmlMemory(*text, &problem);
+    if (!document) {
+        ReportUnreadable(path, "not well-formed XML, " + problem);
+    }
+    return document;
+}
+
+// Declared with a prefix on the root, the APPEL namespace makes any RULE a rule; bound as the
+// default namespace it does not.
+xmlNode* FindFirstRule(const xmlDoc* document) {
+    xmlNode* root = document ? xmlDocGetRootElement(document) : nullptr;
+    if (root == nullptr) {
+        return nullptr;
+    }
+    bool prefixedAppel = false;
+    for (const xmlNs* ns = root->nsDef; ns != nullptr; ns = ns->next) {
+        prefixedAppel = prefixedAppel || (ns->prefix != nullptr && IsAppel(ns));
+    }
+    xmlNode* first = root;
+    while (first != nullptr && !Qualifies(first, prefixedAppel)) {
+        first = ChildrenOf(first);
+    }
+    if (first == nullptr) {
+        return nullptr;
+    }
+    for (const xmlNode* sibling = first->next; sibling != nullptr; sibling = sibling->next) {
+        if (!Qualifies(sibling, prefixedAppel)) {
+            return nullptr;
+        }
+    }
+    return first;
+}
+
+std::vector<const xmlNode*> RulesOf(const xmlDoc* document) {
+    std::vector<const xmlNode*> rules;
+    for (const xmlNode* rule = FindFirstRule(document); rule != nullptr; rule = rule->next) {
+        rules.push_back(rule);
+    }
+    return rules;
+}
+
+// A rule can fire only with exactly one child, its expression.
+bool CanFire(const xmlNode* rule) {
+    return rule->children != nullptr && rule->children->next == nullptr;
 }
 
 // The policy's document is obtained before any lock is taken: it may be fetched.
@@ -26,12 +114,11 @@ const xmlNode* PolicyRoot(CP3P_Policy& policy) {
 // Decides on the policy's own tree whether the rule fires, and only then makes the copy that
 // carries the marks: a rule that does not fire costs no copy. The lock is held.
 std::unique_ptr<CP3P_Rule> TryRule(DryRunTree& tree, CP3P_Policy& policy, const xmlNode* rule) {
-    const xmlNode* expression = rule->children;
-    if (expression == nullptr || expression->next != nullptr) {
+    if (!CanFire(rule)) {
         return nullptr;
     }
     tree.Reset();
-    if (!MatchIn(tree, DryRunTree::Root(), expression)) {
+    if (!MatchIn(tree, DryRunTree::Root(), rule->children)) {
         return nullptr;
     }
     // Detached from the policy's document, like every marked tree: other threads share that
@@ -116,49 +203,96 @@ void KeepEntitiesAsText(xmlNode* node) {
     }
 }
 
+// The name under which the file shows an attribute.
+std::string WrittenName(const xmlAttr* attribute) {
+    std::string name = AsText(attribute->name);
+    if (attribute->ns != nullptr && attribute->ns->prefix != nullptr) {
+        name = std::string(AsText(attribute->ns->prefix)) + ":" + name;
+    }
+    return name;
+}
+
+// What an evaluation sees of a rule, and so what must survive a save: names, the attributes
+// with their values in order (whether each takes part in matching or steers it), texts, and
+// children. Namespaces of elements play no part in matching.
+bool SameForMatching(const xmlNode* a, const xmlNode* b) {
+    if (a->type != b->type || NodeName(a) != NodeName(b)) {
+        return false;
+    }
+    if (a->type != XML_ELEMENT_NODE) {
+        return xmlStrEqual(a->name, b->name) && SameText(a->content, b->content);
+    }
+    const xmlAttr* left = a->properties;
+    const xmlAttr* right = b->properties;
+    std::string leftBuffer;
+    std::string rightBuffer;
+    for (; left != nullptr && right != nullptr; left = left->next, right = right->next) {
+        if (!xmlStrEqual(left->name, right->name) ||
+            TakesPartInMatching(left) != TakesPartInMatching(right) ||
+            AttributeText(left, leftBuffer) != AttributeText(right, rightBuffer)) {
+            return false;
+        }
+    }
+    if (left != nullptr || right != nullptr) {
+        return false;
+    }
+    const xmlNode* leftChild = a->children;
+    const xmlNode* rightChild = b->children;
+    for (; leftChild != nullptr && rightChild != nullptr;
+         leftChild = leftChild->next, rightChild = rightChild->next) {
+        if (!SameForMatching(leftChild, rightChild)) {
+            return false;
+        }
+    }
+    return leftChild == nullptr && rightChild == nullptr;
+}
+
+// The quantifiers of an added rule go into the rule's namespace. Bound as the default namespace
+// it would show them without a prefix, and read back they would be in no namespace, compared
+// like the policy's own attributes: then the namespace is declared with a prefix on the rule.
+xmlNs* QuantifierNamespace(xmlNode* rule, xmlNs* ns) {
+    if (ns == nullptr || ns->prefix != nullptr) {
+        return ns;
+    }
+    xmlNs* prefixed = xmlNewNs(rule, ns->href, AsXml("appel"));
+    return prefixed != nullptr ? prefixed : ns;
+}
+
+void Unlink(xmlNode* rule) {
+    xmlUnlinkNode(rule);
+    xmlFreeNode(rule);
+}
+
 } // namespace
 
-CP3P_Pref::CP3P_Pref(std::string path) : m_path(std::move(path)), m_doc(ParseXmlFile(m_path)) {}
+CP3P_Pref::CP3P_Pref(std::string path) : m_path(std::move(path)), m_doc(ReadRuleset(m_path)) {}
 
-xmlNode* CP3P_Pref::FindFirstRule() const {
-    xmlNode* root = m_doc ? xmlDocGetRootElement(m_doc.get()) : nullptr;
-    if (root == nullptr) {
-        return nullptr;
-    }
-    // Declared with a prefix on the root, the APPEL namespace makes any RULE a rule; bound as
-    // the default namespace it does not.
-    bool prefixedAppel = false;
-    for (const xmlNs* ns = root->nsDef; ns != nullptr; ns = ns->next) {
-        prefixedAppel = prefixedAppel || (ns->prefix != nullptr && IsAppel(ns));
-    }
-    xmlNode* first = root;
-    while (first != nullptr && !Qualifies(first, prefixedAppel)) {
-        first = ChildrenOf(first);
-    }
-    if (first == nullptr) {
-        return nullptr;
-    }
-    for (const xmlNode* sibling = first->next; sibling != nullptr; sibling = sibling->next) {
-        if (!Qualifies(sibling, prefixedAppel)) {
+std::vector<const xmlNode*> CP3P_Pref::GetRules() const {
+    auto lock = LockSharedState();
+    return RulesLocked();
+}
+
+std::vector<const xmlNode*> CP3P_Pref::RulesLocked() const {
+    return RulesOf(m_doc.get());
+}
+
+// The document is obtained only once a rule is known that can fire: obtaining it may mean a
+// request and a cached copy.
+std::unique_ptr<CP3P_Rule> CP3P_Pref::Evaluate(CP3P_Policy& policy) const {
+    {
+        auto lock = LockSharedState();
+        std::vector<const xmlNode*> rules = RulesLocked();
+        if (std::none_of(rules.begin(), rules.end(), CanFire)) {
             return nullptr;
         }
     }
-    return first;
-}
-
-const xmlNode* CP3P_Pref::GetFirstRule() const {
-    auto lock = LockSharedState();
-    return FindFirstRule();
-}
-
-std::unique_ptr<CP3P_Rule> CP3P_Pref::Evaluate(CP3P_Policy& policy) const {
     const xmlNode* root = PolicyRoot(policy);
     if (root == nullptr) {
         return nullptr;
     }
     auto lock = LockSharedState();
     DryRunTree tree(root);
-    for (const xmlNode* rule = FindFirstRule(); rule != nullptr; rule = rule->next) {
+    for (const xmlNode* rule = FindFirstRule(m_doc.get()); rule != nullptr; rule = rule->next) {
         if (std::unique_ptr<CP3P_Rule> result = TryRule(tree, policy, rule)) {
             return result;
         }
@@ -167,8 +301,17 @@ std::unique_ptr<CP3P_Rule> CP3P_Pref::Evaluate(CP3P_Policy& policy) const {
 }
 
 std::unique_ptr<CP3P_Rule> CP3P_Pref::EvaluateRule(CP3P_Policy& policy, const xmlNode* rule) const {
+    if (rule == nullptr) {
+        return nullptr;
+    }
+    {
+        auto lock = LockSharedState();
+        if (!CanFire(rule)) {
+            return nullptr;
+        }
+    }
     const xmlNode* root = PolicyRoot(policy);
-    if (root == nullptr || rule == nullptr) {
+    if (root == nullptr) {
         return nullptr;
     }
     auto lock = LockSharedState();
@@ -181,7 +324,7 @@ bool CP3P_Pref::AddRule(const std::string& behavior, const xmlNode* policyRoot) 
         return false;
     }
     auto lock = LockSharedState();
-    xmlNode* first = FindFirstRule();
+    xmlNode* first = FindFirstRule(m_doc.get());
     if (first == nullptr) {
         return false;
     }
@@ -206,11 +349,31 @@ bool CP3P_Pref::AddRule(const std::string& behavior, const xmlNode* policyRoot) 
     }
     KeepEntitiesAsText(body);
     RebindNamespaces(body, ns);
-    MarkExact(body, ns);
+    MarkExact(body, QuantifierNamespace(rule, ns));
     xmlSetProp(rule, AsXml("behavior"), AsXml(behavior.c_str()));
     xmlAddNextSibling(first, rule);
     xmlAddChild(rule, body);
-    return SaveXmlFile(m_doc.get(), m_path);
+    // A policy comes from any site: whatever it holds must not cost the user the rules he has.
+    OptionalText text = SerializeXml(m_doc.get());
+    if (!text || !ReadsBackTheSame(*text)) {
+        Unlink(rule);
+        return false;
+    }
+    return WriteFileAtomicallyA(m_path.c_str(), text->data(), static_cast<DWORD>(text->size())) !=
+           FALSE;
+}
+
+// Reads the text as the next process will read the file, and compares its rules with those in
+// memory. The lock is held.
+bool CP3P_Pref::ReadsBackTheSame(std::string_view text) const {
+    if (text.size() > kMaxRulesetSize) {
+        return false;
+    }
+    XmlDocument copy = ParseXmlMemory(text);
+    const std::vector<const xmlNode*> rules = RulesLocked();
+    const std::vector<const xmlNode*> read = RulesOf(copy.get());
+    return rules.size() == read.size() &&
+           std::equal(rules.begin(), rules.end(), read.begin(), SameForMatching);
 }
 
 void CP3P_Pref::RebindNamespaces(xmlNode* node, xmlNs* ns) {
@@ -235,19 +398,22 @@ void CP3P_Pref::MarkExact(xmlNode* node, xmlNs* ns) {
         return;
     }
     xmlAttr* quantifier = xmlSetProp(node, AsXml("quantifier"), AsXml("exact"));
-    if (quantifier != nullptr && ns != nullptr) {
-        // A policy attribute that the file would show under the same name would make it
-        // unreadable.
+    if (quantifier != nullptr) {
+        quantifier->ns = ns;
+        // A policy attribute that the file would show under the same name, or that is the same
+        // attribute of the same namespace, would make the file unreadable. Its name may hold a
+        // prefix that nothing declares ("appel:quantifier" without namespace).
+        const std::string written = WrittenName(quantifier);
         for (xmlAttr* other = node->properties; other != nullptr;) {
             xmlAttr* next = other->next;
-            if (other != quantifier && other->ns != nullptr &&
-                xmlStrEqual(other->name, quantifier->name) &&
-                (SameText(other->ns->href, ns->href) || SameText(other->ns->prefix, ns->prefix))) {
+            const bool sameNamespace = other->ns != nullptr && ns != nullptr &&
+                                       SameText(other->ns->href, ns->href) &&
+                                       xmlStrEqual(other->name, quantifier->name);
+            if (other != quantifier && (sameNamespace || WrittenName(other) == written)) {
                 xmlRemoveProp(other);
             }
             other = next;
         }
-        quantifier->ns = ns;
     }
     for (xmlNode* child = node->children; child != nullptr; child = child->next) {
         MarkExact(child, ns);

@@ -8,27 +8,38 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class CP3P_Policy;
 
+// Browser windows evaluate and add rules from threads of their own; the set serialises them
+// with the shared lock. A rule element, once in the set, stays where it is and as it is until
+// the set is destroyed: adding a rule links a new element between the others without moving or
+// freeing one, so a result's rule element may be kept and read without the lock.
 class CP3P_Pref {
 public:
-    // Reads the ruleset; a missing or malformed file gives a set without rules.
+    // Reads the ruleset; a missing or unreadable file gives a set without rules. An unreadable
+    // one is reported on standard error, once in the process, and never written over.
     explicit CP3P_Pref(std::string path);
     CP3P_Pref(const CP3P_Pref&) = delete;
     CP3P_Pref& operator=(const CP3P_Pref&) = delete;
 
     // The result of the first rule that matches the policy; null when none does, when the set
-    // has no rules or when the policy has no document.
+    // has no rule that can fire (no document is then obtained) or when the policy has no
+    // document.
     std::unique_ptr<CP3P_Rule> Evaluate(CP3P_Policy& policy) const;
-    // The first rule; the others are its following siblings. Null when the set has no rules.
-    const xmlNode* GetFirstRule() const;
+    // The rules in order, as they are now. Walk this list rather than the elements' siblings,
+    // which an added rule relinks.
+    std::vector<const xmlNode*> GetRules() const;
     // The result of one rule of this set, or null.
     std::unique_ptr<CP3P_Rule> EvaluateRule(CP3P_Policy& policy, const xmlNode* rule) const;
 
     // Adds, as the second rule, a rule that gives this behavior to policies equal to the
-    // policy's root element, and saves the set. False when the set has no rule to add it after
-    // (nothing changes) or when the file could not be replaced (the set keeps the rule).
+    // policy's root element, and saves the set. The text to be saved is read back first and
+    // must give the same rules and the new one. False, with nothing changed, when the set has no
+    // rule to add it after or the text would not read back so; false when the file could not
+    // be replaced (the set then keeps the rule for this process).
     [[nodiscard]] bool AddRule(const std::string& behavior, const xmlNode* policyRoot);
 
     // Whether the expression matches the policy node; marks the policy tree.
@@ -40,7 +51,9 @@ public:
     static bool MatchAttribute(const xmlAttr* expressionAttribute, const xmlAttr* policyAttributes);
 
 private:
-    xmlNode* FindFirstRule() const;
+    // The callers hold the shared lock.
+    std::vector<const xmlNode*> RulesLocked() const;
+    bool ReadsBackTheSame(std::string_view text) const;
     static void RebindNamespaces(xmlNode* node, xmlNs* ns);
     static void MarkExact(xmlNode* node, xmlNs* ns);
 

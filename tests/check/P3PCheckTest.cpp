@@ -2,6 +2,7 @@
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
@@ -63,7 +64,7 @@ TEST_F(P3PCheck, JsonReportsEachURLOnItsOwnLine) {
     std::string policy = m_server.URL("/p/shop.xml");
     ProgramRun run = Check({"--json", shop, m_server.URL("/shop/item"), m_server.URL("/plain"),
                             m_server.URL("/broken"), m_server.URL("/gone"),
-                            "http://127.0.0.1:1/unreachable", "ftp://h/x"});
+                            "http://127.0.0.1:1/unreachable", "ftp://h/x", m_server.URL("/plain")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::string shopPolicy = "{\"uri\":\"" + policy + "\",\"apply\":\"" + shop +
                              "\",\"prefixes\":[\"" + shop + "\"],\"excludes\":[],\"expiry\":E}";
@@ -71,27 +72,26 @@ TEST_F(P3PCheck, JsonReportsEachURLOnItsOwnLine) {
         return "{\"uri\":\"" + uri + "\",\"apply\":\"" + m_server.URL(path) +
                "\",\"prefixes\":[],\"excludes\":[],\"expiry\":E}";
     };
+    auto line = [](const std::string& url, const char* lookup, const std::string& policyJson,
+                   const char* document) {
+        return "{\"url\":\"" + url + "\",\"lookup\":\"" + lookup + "\",\"policy\":" + policyJson +
+               ",\"document\":" + document + ",\"behavior\":null,\"rule\":null,\"matched\":null}\n";
+    };
     std::string expected =
-        "{\"url\":\"" + shop + "\",\"policy\":" + shopPolicy +
-        ",\"document\":\"ok\",\"behavior\":null,\"rule\":null,\"matched\":null}\n" + "{\"url\":\"" +
-        m_server.URL("/shop/item") + "\",\"policy\":" + shopPolicy +
-        ",\"document\":\"ok\",\"behavior\":null,\"rule\":null,\"matched\":null}\n" + "{\"url\":\"" +
-        m_server.URL("/plain") +
-        "\",\"policy\":null,\"document\":null,\"behavior\":null,\"rule\":null,\"matched\":null}\n" +
-        "{\"url\":\"" + m_server.URL("/broken") +
-        "\",\"policy\":" + bare("/broken", m_server.URL("/p/broken.xml")) +
-        ",\"document\":\"not-well-formed\",\"behavior\":null,\"rule\":null,\"matched\":null}\n" +
-        "{\"url\":\"" + m_server.URL("/gone") +
-        "\",\"policy\":" + bare("/gone", "http://127.0.0.1:1/gone.xml") +
-        ",\"document\":\"unavailable\",\"behavior\":null,\"rule\":null,\"matched\":null}\n" +
-        "{\"url\":\"http://127.0.0.1:1/"
-        "unreachable\",\"policy\":null,\"document\":null,\"behavior\":null,\"rule\":null,"
-        "\"matched\":null}\n" +
-        "{\"url\":\"ftp://h/"
-        "x\",\"policy\":null,\"document\":null,\"behavior\":null,\"rule\":null,\"matched\":null}\n";
+        line(shop, "declared", shopPolicy, "\"ok\"") +
+        line(m_server.URL("/shop/item"), "stored", shopPolicy, "\"ok\"") +
+        line(m_server.URL("/plain"), "undeclared", "null", "null") +
+        line(m_server.URL("/broken"), "declared", bare("/broken", m_server.URL("/p/broken.xml")),
+             "\"not-well-formed\"") +
+        line(m_server.URL("/gone"), "declared", bare("/gone", "http://127.0.0.1:1/gone.xml"),
+             "\"unavailable\"") +
+        line("http://127.0.0.1:1/unreachable", "unreachable", "null", "null") +
+        line("ftp://h/x", "not-http", "null", "null") +
+        line(m_server.URL("/plain"), "remembered", "null", "null");
     EXPECT_EQ(WithoutExpiry(run.out), expected);
     // The item was answered by the reference its folder declared: HEAD for the shop, GET for its
-    // policy, and one request each for the other pages and documents.
+    // policy, and one request each for the other pages and documents; none for a page
+    // remembered without a policy.
     EXPECT_EQ(m_server.RequestCount(), 6);
 }
 
@@ -117,7 +117,11 @@ TEST_F(P3PCheck, TextReport) {
     EXPECT_NE(run.out.find("  policy    " + m_server.URL("/p/shop.xml") + "\n"), std::string::npos);
     EXPECT_NE(run.out.find("  prefixes  " + m_server.URL("/shop/") + "\n"), std::string::npos);
     EXPECT_NE(run.out.find("  document  ok\n"), std::string::npos);
-    EXPECT_NE(run.out.find(m_server.URL("/plain") + "\n  no policy\n"), std::string::npos);
+    EXPECT_NE(
+        run.out.find(m_server.URL("/shop/") + "\n  lookup    its response headers declare it\n"),
+        std::string::npos);
+    EXPECT_NE(run.out.find(m_server.URL("/plain") + "\n  no policy (the server declares none)\n"),
+              std::string::npos);
 }
 
 TEST_F(P3PCheck, ReportsTheRuleThatFiredAndItsMarks) {
@@ -161,24 +165,63 @@ TEST_F(P3PCheck, ReportsTheRuleThatFiredAndItsMarks) {
         << run.out;
 }
 
-TEST_F(P3PCheck, UsageErrors) {
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, {"--frobnicate", "http://h/"}, {"--dir"}}) {
-        SCOPED_TRACE(arguments.empty() ? "(none)" : arguments[0]);
-        ProgramRun run = RunProgram(P3PCHECK_PATH, arguments);
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_NE(run.err.find("usage: p3pcheck"), std::string::npos);
-        EXPECT_EQ(run.out, "");
+TEST_F(P3PCheck, SaysOnceWhyTheRulesCannotBeRead) {
+    struct Case {
+        const char* name;
+        bool directory;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"not well-formed", false, "(not well-formed XML, line 1: "},
+        {"a directory", true, "(access denied)"},
+    };
+    const std::string path = m_dir.File("pref.xml");
+    const std::string broken = "<RULESET xmlns:a='http://www.w3.org/TR/APPEL'><a:RULE>";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path);
+        if (c.directory) {
+            std::filesystem::create_directory(path);
+        } else {
+            WriteTextFile(path, broken);
+        }
+        ProgramRun run = Check({"--no-save", m_server.URL("/shop/"), m_server.URL("/shop/item")});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(path + " cannot be read " + c.why), std::string::npos) << run.err;
+        if (!c.directory) {
+            EXPECT_EQ(ReadTextFile(path), broken);
+        }
+    }
+}
+
+TEST_F(P3PCheck, Usage) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        bool asked; // the usage goes to standard output, else with the problem to standard error
+    };
+    const Case cases[] = {
+        {{}, 2, false},        {{"--frobnicate", "http://h/"}, 2, false},
+        {{"--dir"}, 2, false}, {{"--help"}, 0, true},
+        {{"-h"}, 0, true},     {{"--json", "-h", "http://h/"}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments[0]);
+        ProgramRun run = RunProgram(P3PCHECK_PATH, c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE((c.asked ? run.out : run.err).find("usage: p3pcheck"), std::string::npos);
+        EXPECT_EQ(c.asked ? run.err : run.out, "");
     }
 }
 
 TEST_F(P3PCheck, JsonStaysValidForAnyBytes) {
     ProgramRun run = Check({"--json", "http://127.0.0.1:1/\"quote\"\\\x01\xff\xc3\xa9"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(
-        run.out,
-        "{\"url\":\"http://127.0.0.1:1/\\\"quote\\\"\\\\\\u0001\\ufffd\xc3\xa9\",\"policy\":null,"
-        "\"document\":null,\"behavior\":null,\"rule\":null,\"matched\":null}\n");
+    EXPECT_EQ(run.out, "{\"url\":\"http://127.0.0.1:1/"
+                       "\\\"quote\\\"\\\\\\u0001\\ufffd\xc3\xa9\",\"lookup\":\"not-http\","
+                       "\"policy\":null,"
+                       "\"document\":null,\"behavior\":null,\"rule\":null,\"matched\":null}\n");
 }
 
 } // namespace

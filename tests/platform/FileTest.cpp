@@ -2,6 +2,7 @@
 
 #include "tests/support/TempDir.h"
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -43,6 +44,60 @@ TEST(WriteFileAtomically, FailureLeavesTheOldFileWhole) {
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     ::chmod(dir.Path().c_str(), 0700);
     EXPECT_EQ(ReadTextFile(path), "precious");
+}
+
+TEST(WriteFileAtomically, NamesUpToTheFileSystemsLimit) {
+    TempDir dir;
+    for (std::size_t length : {std::size_t{248}, std::size_t{249}, std::size_t{255}}) {
+        SCOPED_TRACE(length);
+        std::string path = dir.File(std::string(length, 'n'));
+        ASSERT_TRUE(WriteFileAtomicallyA(path.c_str(), "first", 5));
+        ASSERT_TRUE(WriteFileAtomicallyA(path.c_str(), "second", 6));
+        EXPECT_EQ(ReadTextFile(path), "second");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
+    EXPECT_FALSE(WriteFileAtomicallyA(dir.File(std::string(256, 'n')).c_str(), "x", 1));
+    EXPECT_EQ(GetLastError(), ERROR_FILENAME_EXCED_RANGE);
+}
+
+// A process killed while it replaces a file leaves its temporary behind; the next replacement
+// of that file removes the ones old enough not to be another writer's, and nothing else.
+TEST(WriteFileAtomically, RemovesStaleTemporariesOfItsOwnName) {
+    TempDir dir;
+    const std::string longName(250, 'n');
+    struct Case {
+        std::string name;
+        bool old;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".cache.xml.tmpa1B2c3", true, true},
+        {".cache.xml.tmpZZZZZZ", true, true},
+        {".cache.xml.tmpq9Q9q9", false, false},
+        {".cache.xml.tmpa1B2c3x", true, false},
+        {".cache.xml.tmpa1B2c", true, false},
+        {".cache.xml.tmpa1-2c3", true, false},
+        {".other.xml.tmpa1B2c3", true, false},
+        {"cache.xml.backup", true, false},
+        {"cache.xml.a1B2c3", true, false},
+        {"cache.xml", true, false},
+        // Beside a name too long for the whole pattern, temporaries keep its first 244 bytes.
+        {"." + longName.substr(0, 244) + ".tmpa1B2c3", true, true},
+    };
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const Case& c : cases) {
+        WriteTextFile(dir.File(c.name), "torn");
+        if (c.old) {
+            std::filesystem::last_write_time(dir.File(c.name), old);
+        }
+    }
+    ASSERT_TRUE(WriteFileAtomicallyA(dir.File("cache.xml").c_str(), "whole", 5));
+    ASSERT_TRUE(WriteFileAtomicallyA(dir.File(longName).c_str(), "whole", 5));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(std::filesystem::exists(dir.File(c.name)), !c.removed);
+    }
+    EXPECT_EQ(ReadTextFile(dir.File("cache.xml")), "whole");
 }
 
 TEST(WriteFileAtomically, MissingDirectoryFails) {

@@ -1,11 +1,12 @@
 // Browser windows run on threads of their own and share the store and the preference set:
-// several threads looking up, evaluating and adding rules at once must leave both whole. Run
-// under the thread sanitizer as well.
+// several threads looking up, evaluating, reading references and rules, and adding both at once
+// must leave everything whole. Run under the thread sanitizer as well.
 
 #include "server/discovery/P3P_PolicyStore.h"
 #include "server/preferences/P3P_Pref.h"
 #include "tests/support/DataDir.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -14,6 +15,7 @@ namespace {
 
 constexpr int kThreads = 8;
 constexpr int kRounds = 150;
+constexpr int kMaxAdded = 200;
 
 std::string PolicyURI(int n) {
     return "http://h" + std::to_string(n) + "/p3p.xml";
@@ -44,6 +46,17 @@ TEST_F(Concurrency, LookupsEvaluationsAndNewRulesAtOnce) {
     ASSERT_TRUE(store.LoadCache());
 
     std::atomic<int> wrong{0};
+    std::atomic<int> running{kThreads};
+    // A window that adds rules, which match nothing the others evaluate, behind the first rule
+    // for as long as the others work.
+    std::thread adding([&] {
+        XmlDocument other = ParseXmlMemory("<OTHER><X/></OTHER>");
+        for (int added = 0; running > 0 && added < kMaxAdded; ++added) {
+            if (!pref.AddRule("warn", xmlDocGetRootElement(other.get()))) {
+                ++wrong;
+            }
+        }
+    });
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
@@ -51,12 +64,20 @@ TEST_F(Concurrency, LookupsEvaluationsAndNewRulesAtOnce) {
                 int n = (t + round) % 4;
                 std::string page = "http://h" + std::to_string(n) + "/page" + std::to_string(round);
                 CP3P_Policy* reference = store.FindCovering(page);
-                if (reference == nullptr) {
+                // Every other round, a response names the policy again while other windows
+                // read the reference.
+                if (reference == nullptr || round % 2 == 0) {
                     reference = store.ParseResponseHeaders(page, Headers(n));
                 }
                 if (reference == nullptr || reference->GetURI() != PolicyURI(n)) {
                     ++wrong;
                     continue;
+                }
+                const std::vector<std::string> prefixes = reference->GetPrefixes();
+                const std::string apply = reference->GetApplyURL();
+                if (prefixes.empty() || prefixes.front() != "http://h" + std::to_string(n) + "/" ||
+                    !apply.starts_with("http://h" + std::to_string(n) + "/page")) {
+                    ++wrong;
                 }
                 std::unique_ptr<CP3P_Rule> result = pref.Evaluate(*reference);
                 const char* expected = n % 2 == 0 ? "accept" : "reject";
@@ -67,18 +88,25 @@ TEST_F(Concurrency, LookupsEvaluationsAndNewRulesAtOnce) {
                 if (!store.IsNoPolicyURL(page + "#none")) {
                     ++wrong;
                 }
-                if (t == 0 && round % 30 == 0) {
-                    // A rule that matches nothing the other threads evaluate, added behind the
-                    // first rule.
-                    XmlDocument other = ParseXmlMemory("<OTHER/>");
-                    (void)pref.AddRule("warn", xmlDocGetRootElement(other.get()));
+                // The viewer and the checker read the rules while another window adds some:
+                // each one's behavior, and where the rule that fired stands among them.
+                const std::vector<const xmlNode*> rules = pref.GetRules();
+                std::size_t named = 0;
+                for (const xmlNode* rule : rules) {
+                    named += GetAttribute(rule, "behavior").has_value() ? 1 : 0;
+                }
+                if (named != rules.size() || named < 2 || !result ||
+                    std::find(rules.begin(), rules.end(), result->GetRuleNode()) == rules.end()) {
+                    ++wrong;
                 }
             }
+            --running;
         });
     }
     for (std::thread& thread : threads) {
         thread.join();
     }
+    adding.join();
     EXPECT_EQ(wrong.load(), 0);
     // Each policy URI has one live reference, however many threads declared it.
     EXPECT_EQ(store.GetCount(), 4u);

@@ -7,8 +7,11 @@ HttpServer::HttpServer() {
     // One request per connection: a client's idle connection would otherwise keep a worker, and
     // the server's stop, waiting for its read time-out.
     m_server.set_keep_alive_max_count(1);
-    m_server.set_logger(
-        [this](const httplib::Request&, const httplib::Response&) { ++m_requests; });
+    // Counted before the handler runs: a client that has its response sees its request counted.
+    m_server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+        ++m_requests;
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
 }
 
 HttpServer::~HttpServer() {

@@ -19,7 +19,7 @@ public:
     void Start();
     int Port() const { return m_port; }
     std::string URL(std::string_view path) const;
-    // Requests answered so far, of any verb and path.
+    // Requests received so far, of any verb and path.
     int RequestCount() const { return m_requests.load(); }
 
 private:

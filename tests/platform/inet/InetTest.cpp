@@ -3,6 +3,7 @@
 #include "tests/support/HttpServer.h"
 #include "tests/support/RawServer.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -57,6 +58,113 @@ TEST(AfxParseURL, SplitsServiceServerObjectAndPort) {
             EXPECT_EQ(port, c.port);
         }
     }
+}
+
+std::string Combine(const char* base, const char* reference) {
+    char buffer[256];
+    DWORD length = sizeof buffer;
+    if (!InternetCombineUrlA(base, reference, buffer, &length, 0)) {
+        return "(error " + std::to_string(GetLastError()) + ")";
+    }
+    EXPECT_EQ(length, std::strlen(buffer));
+    return std::string(buffer, length);
+}
+
+TEST(InternetCombineUrl, ResolvesReferencesAgainstTheBase) {
+    struct Case {
+        const char* base;
+        const char* reference;
+        const char* combined;
+    };
+    const char* const kBase = "http://a/b/c/d;p?q";
+    const Case cases[] = {
+        // Normal references.
+        {kBase, "g:h", "g:h"},
+        {kBase, "g", "http://a/b/c/g"},
+        {kBase, "./g", "http://a/b/c/g"},
+        {kBase, "g/", "http://a/b/c/g/"},
+        {kBase, "/g", "http://a/g"},
+        {kBase, "//g", "http://g"},
+        {kBase, "?y", "http://a/b/c/d;p?y"},
+        {kBase, "g?y", "http://a/b/c/g?y"},
+        {kBase, "#s", "http://a/b/c/d;p?q"},
+        {kBase, "g#s", "http://a/b/c/g"},
+        {kBase, "g?y#s", "http://a/b/c/g?y"},
+        {kBase, ";x", "http://a/b/c/;x"},
+        {kBase, "g;x", "http://a/b/c/g;x"},
+        {kBase, "g;x?y#s", "http://a/b/c/g;x?y"},
+        {kBase, "", "http://a/b/c/d;p?q"},
+        {kBase, ".", "http://a/b/c/"},
+        {kBase, "./", "http://a/b/c/"},
+        {kBase, "..", "http://a/b/"},
+        {kBase, "../", "http://a/b/"},
+        {kBase, "../g", "http://a/b/g"},
+        {kBase, "../..", "http://a/"},
+        {kBase, "../../", "http://a/"},
+        {kBase, "../../g", "http://a/g"},
+        // Odd ones: ".." never goes above the root, and only whole segments are dots.
+        {kBase, "../../../g", "http://a/g"},
+        {kBase, "../../../../g", "http://a/g"},
+        {kBase, "/./g", "http://a/g"},
+        {kBase, "/../g", "http://a/g"},
+        {kBase, "g.", "http://a/b/c/g."},
+        {kBase, ".g", "http://a/b/c/.g"},
+        {kBase, "g..", "http://a/b/c/g.."},
+        {kBase, "..g", "http://a/b/c/..g"},
+        {kBase, "./../g", "http://a/b/g"},
+        {kBase, "./g/.", "http://a/b/c/g/"},
+        {kBase, "g/./h", "http://a/b/c/g/h"},
+        {kBase, "g/../h", "http://a/b/c/h"},
+        {kBase, "g;x=1/./y", "http://a/b/c/g;x=1/y"},
+        {kBase, "g;x=1/../y", "http://a/b/c/y"},
+        {kBase, "g?y/./x", "http://a/b/c/g?y/./x"},
+        {kBase, "g?y/../x", "http://a/b/c/g?y/../x"},
+        {kBase, "g#s/../x", "http://a/b/c/g"},
+        {kBase, "http:g", "http:g"},
+        // A server with no path, ports, other bases, absolute references with dots.
+        {"http://a", "g", "http://a/g"},
+        {"http://a", "?q", "http://a?q"},
+        {"http://a:8080/x/y", "z", "http://a:8080/x/z"},
+        {"http://a/x", "//b:81/y?z", "http://b:81/y?z"},
+        {"http://a/x?q#f", "", "http://a/x?q"},
+        {"http://a/x", "?", "http://a/x?"},
+        {"http://a/x", "HTTPS://B/./c/../d", "HTTPS://B/d"},
+        {"http://a/x", "a b:c", "http://a/a%20b:c"},
+        // What may not stand in a URL is escaped; escapes already there stay.
+        {"http://a/x", "/p q\x01\x7f\xc3\xa9?r s", "http://a/p%20q%01%7F%C3%A9?r%20s"},
+        {"http://a/x", "/%41%2F", "http://a/%41%2F"},
+        // The base must be absolute.
+        {"/x", "g", "(error 12005)"},
+        {"", "g", "(error 12005)"},
+        {"1a:b", "g", "(error 12005)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " + " + c.reference);
+        EXPECT_EQ(Combine(c.base, c.reference), c.combined);
+    }
+}
+
+TEST(InternetCombineUrl, ReportsTheSizeItNeeds) {
+    const std::string combined = "http://a/b/g";
+    char buffer[32];
+    DWORD length = static_cast<DWORD>(combined.size());
+    EXPECT_FALSE(InternetCombineUrlA("http://a/b/c", "g", buffer, &length, 0));
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(length, combined.size() + 1);
+    DWORD asked = 0;
+    EXPECT_FALSE(InternetCombineUrlA("http://a/b/c", "g", nullptr, &asked, 0));
+    EXPECT_EQ(asked, combined.size() + 1);
+    ASSERT_TRUE(InternetCombineUrlA("http://a/b/c", "g", buffer, &length, 0));
+    EXPECT_EQ(length, combined.size());
+    EXPECT_EQ(std::string(buffer), combined);
+
+    for (DWORD flags : {0x20000000u, 0x02000000u}) {
+        length = sizeof buffer;
+        EXPECT_FALSE(InternetCombineUrlA("http://a/", "g", buffer, &length, flags));
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    }
+    EXPECT_FALSE(InternetCombineUrlA(nullptr, "g", buffer, &length, 0));
+    EXPECT_FALSE(InternetCombineUrlA("http://a/", "g", buffer, nullptr, 0));
 }
 
 // Sends a GET through the classes as a caller of the framework would.

@@ -31,6 +31,12 @@ protected:
         m_server.Routes().Get("/p3p.xml", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(std::string("<POLICY>\xc3\xa9\0</POLICY>", 20), "text/xml");
         });
+        // A well-formed page under any status.
+        m_server.Routes().Get(
+            R"(/status/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+                response.status = std::stoi(request.matches[1]);
+                response.set_content("<html><body>try later</body></html>", "text/html");
+            });
         m_server.Start();
         std::filesystem::create_directory(m_dir.File("cache"));
     }
@@ -77,6 +83,24 @@ TEST_F(Documents, CopyThatIsNotWellFormedStaysAndGivesNoDocument) {
     EXPECT_EQ(m_server.RequestCount(), 0);
 }
 
+TEST_F(Documents, NamesUpToTheFileSystemsLimitAreCached) {
+    const std::string base = m_server.URL("/p3p.xml?");
+    const std::size_t baseName = CP3P_PolicyStore::CacheFileName(base).size();
+    for (std::size_t length : {std::size_t{200}, std::size_t{249}, std::size_t{255}}) {
+        SCOPED_TRACE(length);
+        const std::string uri = base + std::string(length - baseName, 'x');
+        ASSERT_EQ(CP3P_PolicyStore::CacheFileName(uri).size(), length);
+        const int before = m_server.RequestCount();
+        CP3P_Policy first(uri);
+        EXPECT_TRUE(CP3P_PolicyStore::GetStore().LoadPolicyText(first));
+        EXPECT_TRUE(std::filesystem::exists(CopyPath(uri)));
+        CP3P_Policy second(uri);
+        EXPECT_TRUE(CP3P_PolicyStore::GetStore().LoadPolicyText(second));
+        EXPECT_TRUE(second.HasText());
+        EXPECT_EQ(m_server.RequestCount() - before, 1);
+    }
+}
+
 TEST_F(Documents, UncachableTextStillReachesTheReference) {
     // Names the file system cannot take, and a cache directory that is gone.
     for (std::string uri :
@@ -93,8 +117,8 @@ TEST_F(Documents, UncachableTextStillReachesTheReference) {
     }
 }
 
-TEST_F(Documents, NamesThatWouldLeaveTheCacheDirectory) {
-    for (const char* uri : {".", "..", ""}) {
+TEST_F(Documents, NamesThatWouldLeaveTheCacheDirectoryOrNameTheReferenceCache) {
+    for (const char* uri : {".", "..", "", "cache.xml"}) {
         SCOPED_TRACE(uri);
         EXPECT_FALSE(CP3P_PolicyStore::WriteCachedPolicy(uri, "<x/>"));
         EXPECT_FALSE(CP3P_PolicyStore::ReadCachedPolicy(uri));
@@ -112,6 +136,21 @@ TEST_F(Documents, UnreadableCopyCountsAsMissing) {
     WriteTextFile(CopyPath(uri), "<POLICY from='copy'/>");
     std::filesystem::permissions(CopyPath(uri), std::filesystem::perms::none);
     EXPECT_FALSE(CP3P_PolicyStore::ReadCachedPolicy(uri));
+}
+
+TEST_F(Documents, ErrorPagesAreNeitherPoliciesNorCached) {
+    for (int status : {404, 500, 503, 200, 203}) {
+        SCOPED_TRACE(status);
+        const bool success = status < 300;
+        const std::string uri = m_server.URL("/status/" + std::to_string(status));
+        const int before = m_server.RequestCount();
+        CP3P_Policy policy(uri);
+        EXPECT_EQ(policy.GetDocument() != nullptr, success);
+        EXPECT_EQ(std::filesystem::exists(CopyPath(uri)), success);
+        // Where nothing was kept, the next evaluation asks again.
+        policy.GetDocument();
+        EXPECT_EQ(m_server.RequestCount() - before, success ? 1 : 2);
+    }
 }
 
 TEST_F(Documents, NothingFetchedNothingWritten) {

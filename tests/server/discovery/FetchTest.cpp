@@ -88,24 +88,27 @@ TEST(FetchURL, ReturnsTheBodyByteForByteWhateverTheStatus) {
         const char* name;
         std::string response;
         std::string body;
+        DWORD status;
     };
     const std::string binary = BinaryBody();
     const Case cases[] = {
-        {"several chunks", Respond("HTTP/1.1 200 OK\r\n", binary), binary},
-        {"close-delimited", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + binary, binary},
+        {"several chunks", Respond("HTTP/1.1 200 OK\r\n", binary), binary, 200},
+        {"close-delimited", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + binary, binary, 200},
         {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
-         "hello"},
+         "hello", 200},
         {"content encoding kept",
-         Respond("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n", "\x1f\x8b?"), "\x1f\x8b?"},
-        {"error page", Respond("HTTP/1.1 404 Not Found\r\n", "not here"), "not here"},
-        {"empty", Respond("HTTP/1.1 204 No Content\r\n"), ""},
+         Respond("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n", "\x1f\x8b?"), "\x1f\x8b?", 200},
+        {"error page", Respond("HTTP/1.1 404 Not Found\r\n", "not here"), "not here", 404},
+        {"empty", Respond("HTTP/1.1 204 No Content\r\n"), "", 204},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RawServer server([&](const std::string&) { return c.response; });
-        OptionalText body = FetchURL(server.URL("/doc"), FetchVerb::Get, FetchWant::Body);
+        DWORD status = 0;
+        OptionalText body = FetchURL(server.URL("/doc"), FetchVerb::Get, FetchWant::Body, &status);
         ASSERT_TRUE(body);
         EXPECT_EQ(*body, c.body);
+        EXPECT_EQ(status, c.status);
         ASSERT_EQ(server.Requests().size(), 1u);
         EXPECT_TRUE(server.Requests()[0].starts_with("GET /doc HTTP/1.1\r\n"));
     }
@@ -198,6 +201,41 @@ TEST(FetchURL, TakesTheTextAfterTheFirstExactLocationAsTheTarget) {
         EXPECT_EQ(FetchURL(server.URL("/start"), FetchVerb::Get, FetchWant::Body), c.body);
         EXPECT_EQ(targetRequests - before, c.body ? 1 : 0);
     }
+}
+
+TEST(FetchURL, ResolvesARelativeLocationAgainstTheRequestedURL) {
+    struct Case {
+        const char* location;
+        const char* target; // the request line's object of the second request
+    };
+    const Case cases[] = {
+        {"/x", "/x"},
+        {"x", "/dir/x"},
+        {"../x?q=1", "/x?q=1"},
+        {"./", "/dir/"},
+        {"?q=1", "/dir/start?q=1"},
+        {"x#part", "/dir/x"},
+        {"/a b", "/a%20b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location);
+        RawServer server([&](const std::string& request) {
+            if (request.starts_with("GET /dir/start HTTP/1.1\r\n")) {
+                return Respond("HTTP/1.1 302 Found\r\nLocation: " + std::string(c.location) +
+                               "\r\n");
+            }
+            return Respond("HTTP/1.1 200 OK\r\n", request.substr(0, request.find("\r\n")));
+        });
+        EXPECT_EQ(FetchURL(server.URL("/dir/start"), FetchVerb::Get, FetchWant::Body),
+                  "GET " + std::string(c.target) + " HTTP/1.1");
+    }
+    // A network-path location names another server.
+    RawServer target([](const std::string&) { return Respond("HTTP/1.1 200 OK\r\n", "there"); });
+    const std::string elsewhere = "//127.0.0.1:" + std::to_string(target.Port()) + "/y";
+    RawServer server([&](const std::string&) {
+        return Respond("HTTP/1.1 301 Moved\r\nLocation: " + elsewhere + "\r\n");
+    });
+    EXPECT_EQ(FetchURL(server.URL("/start"), FetchVerb::Get, FetchWant::Body), "there");
 }
 
 TEST(FetchURL, FollowsTwentyRedirectsInAChainButNoMore) {

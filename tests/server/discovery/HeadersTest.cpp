@@ -1,5 +1,6 @@
 #include "server/discovery/P3P_PolicyStore.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +98,30 @@ TEST(ParseResponseHeaders, Cases) {
              std::string(600, 'x') + "\r\n",
          {{"http://h/p.xml", {}, {}}},
          0},
+        {"declarations of a long Opt line within its first 510 characters count",
+         Opt(Ns("11") + "," + std::string(500, ' ') + Ns("22")) +
+             "11-Policy: http://h/p.xml\r\n22-Policy: http://h/late.xml\r\n",
+         {{"http://h/p.xml", {}, {}}},
+         0},
+        // "Opt: " and the first declaration take 42 characters, the second's text 34 more: the
+        // digits of its prefix begin at the 509th character and end beyond the 510th.
+        {"a prefix that the 510th character cuts is no declaration",
+         Opt(Ns("11") + "," + std::string(432, ' ') + Ns("123")) +
+             "11-Policy: http://h/p.xml\r\n12-Policy: http://h/cut.xml\r\n"
+             "123-Policy: http://h/whole.xml\r\n",
+         {{"http://h/p.xml", {}, {}}},
+         0},
+        {"a later record of the same policy takes its coverage away",
+         Opt(Ns("11") + "," + Ns("22")) +
+             "11-Policy: http://h/p.xml\r\n22-Policy: http://h/p.xml\r\n22-Prefix: /other/\r\n",
+         {{"http://h/p.xml", {"http://h/other/"}, {}}},
+         -1},
+        {"the last record whose reference still covers the page wins",
+         Opt(Ns("11") + "," + Ns("22") + "," + Ns("33")) +
+             "11-Policy: http://h/one.xml\r\n22-Policy: http://h/two.xml\r\n"
+             "33-Policy: http://h/two.xml\r\n33-Prefix: /z/\r\n",
+         {{"http://h/one.xml", {}, {}}, {"http://h/two.xml", {"http://h/z/"}, {}}},
+         0},
         {"no trailing line break",
          Opt(Ns("11")) + "11-Policy: http://h/p.xml",
          {{"http://h/p.xml", {}, {}}},
@@ -106,8 +131,8 @@ TEST(ParseResponseHeaders, Cases) {
         SCOPED_TRACE(c.name);
         CP3P_PolicyStore store;
         CP3P_Policy* result = store.ParseResponseHeaders(c.url, c.headers);
-        ASSERT_EQ(store.GetCount(), c.references.size());
-        for (size_t i = 0; i < c.references.size(); ++i) {
+        EXPECT_EQ(store.GetCount(), c.references.size());
+        for (size_t i = 0; i < std::min(c.references.size(), store.GetCount()); ++i) {
             CP3P_Policy* reference = store.GetAt(i);
             EXPECT_EQ(reference->GetURI(), c.references[i].uri);
             EXPECT_EQ(reference->GetApplyURL(), c.url);

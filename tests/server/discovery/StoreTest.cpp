@@ -54,10 +54,9 @@ TEST_F(Store, CacheRoundTrip) {
     EXPECT_EQ(one->GetExpiry(), expiry);
     EXPECT_EQ(store.GetAt(1)->GetURI(), "http://h/two.xml");
     EXPECT_TRUE(store.GetAt(1)->GetPrefixes().empty());
-    // Loading again appends every entry once more.
+    // A second window's attachment asks again: nothing is appended twice.
     ASSERT_TRUE(store.LoadCache());
-    EXPECT_EQ(store.GetCount(), 4u);
-    EXPECT_EQ(store.GetAt(2)->GetURI(), "http://h/one.xml");
+    EXPECT_EQ(store.GetCount(), 2u);
 }
 
 TEST_F(Store, FileLayout) {

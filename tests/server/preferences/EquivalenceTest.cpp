@@ -113,7 +113,7 @@ TEST(EquivalenceTest, DryRunAgreesWithCopyPerRule) {
         const std::string text = Ruleset(writer, 1 + set % 4);
         WriteTextFile(dir.File("pref.xml"), text);
         CP3P_Pref pref(dir.File("pref.xml"));
-        ASSERT_NE(pref.GetFirstRule(), nullptr) << text;
+        ASSERT_FALSE(pref.GetRules().empty()) << text;
         for (auto& policy : policies) {
             xmlDoc* document = policy->GetDocument();
             std::unique_ptr<CP3P_Rule> fast = pref.Evaluate(*policy);

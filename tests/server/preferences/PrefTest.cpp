@@ -1,7 +1,9 @@
 #include "server/discovery/P3P_Policy.h"
+#include "server/discovery/P3P_PolicyStore.h"
 #include "server/discovery/P3P_Settings.h"
 #include "server/preferences/P3P_Pref.h"
 #include "tests/server/preferences/PrefTestSupport.h"
+#include "tests/support/HttpServer.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>
@@ -98,7 +100,7 @@ TEST(PrefTest, FindsRulesOnTheFirstChildPath) {
         EXPECT_EQ(CountRules(CP3P_Pref(file.Path())), test.rules);
     }
     TempDir empty;
-    EXPECT_EQ(CP3P_Pref(empty.File("pref.xml")).GetFirstRule(), nullptr);
+    EXPECT_EQ(CountRules(CP3P_Pref(empty.File("pref.xml"))), 0);
 }
 
 TEST(PrefTest, FirstMatchingWellFormedRuleWins) {
@@ -122,15 +124,62 @@ TEST(PrefTest, FirstMatchingWellFormedRuleWins) {
               "POLICY+*(STATEMENT(PURPOSE(current) DATA-GROUP(DATA)))");
     EXPECT_EQ(DescribeMarks(xmlDocGetRootElement(policy->GetDocument()), true), before);
 
-    const xmlNode* rule = pref.GetFirstRule();
-    for (const char* passedOver : {"none", "two", "comment", "telemarketing"}) {
-        SCOPED_TRACE(passedOver);
-        EXPECT_EQ(pref.EvaluateRule(*policy, rule), nullptr);
-        rule = rule->next;
+    const std::vector<const xmlNode*> rules = pref.GetRules();
+    ASSERT_EQ(rules.size(), 6u);
+    for (std::size_t index = 0; index < 4; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(pref.EvaluateRule(*policy, rules[index]), nullptr);
     }
-    rule = rule->next;
-    ASSERT_TRUE(pref.EvaluateRule(*policy, rule));
-    EXPECT_EQ(pref.EvaluateRule(*policy, rule)->m_behavior, "second");
+    ASSERT_TRUE(pref.EvaluateRule(*policy, rules[5]));
+    EXPECT_EQ(pref.EvaluateRule(*policy, rules[5])->m_behavior, "second");
+}
+
+// Obtaining a policy's document may cost a request and a cached copy: not while no rule of the
+// set can fire.
+TEST(PrefTest, NoRequestUntilARuleCanFire) {
+    TempDir dir;
+    SetModuleDirectory(dir.Dir());
+    std::filesystem::create_directory(dir.File("cache"));
+    HttpServer server;
+    server.Routes().Get(R"(/p\d+\.xml)", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(kShopPolicy, "text/xml");
+    });
+    server.Start();
+    struct Case {
+        const char* what;
+        OptionalText rules;
+        int requests;
+    };
+    const Case cases[] = {
+        {"no pref.xml", std::nullopt, 0},
+        {"no rules", Prefixed(""), 0},
+        {"only rules that cannot fire",
+         Prefixed("<a:RULE behavior=\"a\"/><a:RULE behavior=\"b\"><POLICY/><POLICY/></a:RULE>"), 0},
+        {"a rule that can fire", Prefixed(kTelemarketingRule), 1},
+    };
+    int policies = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir.File("pref.xml"));
+        if (c.rules) {
+            WriteTextFile(dir.File("pref.xml"), *c.rules);
+        }
+        CP3P_Pref pref(dir.File("pref.xml"));
+        const std::string uri = server.URL("/p" + std::to_string(++policies) + ".xml");
+        CP3P_Policy policy(uri);
+        const int before = server.RequestCount();
+        EXPECT_EQ(pref.Evaluate(policy), nullptr);
+        EXPECT_EQ(pref.EvaluateRule(policy, nullptr), nullptr);
+        if (c.requests == 0) {
+            for (const xmlNode* rule : pref.GetRules()) {
+                EXPECT_EQ(pref.EvaluateRule(policy, rule), nullptr);
+            }
+        }
+        EXPECT_EQ(server.RequestCount() - before, c.requests);
+        EXPECT_EQ(
+            std::filesystem::exists(dir.File("cache/" + CP3P_PolicyStore::CacheFileName(uri))),
+            c.requests > 0);
+    }
 }
 
 TEST(PrefTest, RuleWithoutBehaviorGivesResultWithoutBehavior) {
@@ -206,11 +255,12 @@ TEST(PrefTest, AddRuleFollowsTheFirstRulesNamespace) {
         const char* afterReload;
     };
     const Case cases[] = {
-        {"default namespace: matches until the file is read again",
+        {"default namespace: the quantifiers get a prefix of their own, and still match when "
+         "the file is read again",
          std::string("<RULESET xmlns=\"") + kAppelURI + "\">" + unprefixedRule + "</RULESET>",
-         "<RULE behavior=\"accept\"><POLICY xmlns=\"http://www.w3.org/2000/P3Pv1\" "
-         "quantifier=\"exact\">",
-         "accept", "(none)"},
+         "<RULE xmlns:appel=\"http://www.w3.org/TR/APPEL\" behavior=\"accept\"><POLICY "
+         "xmlns=\"http://www.w3.org/2000/P3Pv1\" appel:quantifier=\"exact\">",
+         "accept", "accept"},
         {"no namespace: the quantifier is compared like a policy attribute",
          std::string("<a:RULESET xmlns:a=\"") + kAppelURI + "\">" + unprefixedRule + "</a:RULESET>",
          "<RULE behavior=\"accept\"><POLICY xmlns=\"http://www.w3.org/2000/P3Pv1\" "
@@ -249,6 +299,9 @@ TEST(PrefTest, AddRuleKeepsTheFileReadable) {
         "q:quantifier=\"any\"><STATEMENT/></POLICY>",
         "<POLICY xmlns=\"http://www.w3.org/2000/P3Pv1\" xmlns:a=\"urn:not-appel\" "
         "a:quantifier=\"any\"><STATEMENT/></POLICY>",
+        // A prefix that nothing declares stays part of the attribute's name, which the file
+        // would show twice.
+        "<POLICY><STATEMENT><PURPOSE a:quantifier=\"\"> </PURPOSE></STATEMENT></POLICY>",
     };
     for (const char* text : policies) {
         SCOPED_TRACE(text);
@@ -271,6 +324,29 @@ TEST(PrefTest, AddRuleFailures) {
     const xmlNode* root = xmlDocGetRootElement(policy->GetDocument());
     EXPECT_FALSE(CP3P_Pref(empty.Path()).AddRule("accept", root));
     EXPECT_EQ(empty.Text(), Prefixed(""));
+
+    // A rule that would read back as another one is not saved, and the set stays as it was: a
+    // prefix that nothing declares would be the ruleset's once written.
+    for (const char* text :
+         {"<POLICY><STATEMENT a:other=\"\"><PURPOSE/></STATEMENT></POLICY>",
+          "<POLICY><STATEMENT><a:PURPOSE a:quantifier=\"any\"><x/></a:PURPOSE></STATEMENT>"
+          "</POLICY>"}) {
+        SCOPED_TRACE(text);
+        PrefFile file(Prefixed(kTelemarketingRule));
+        const std::string before = file.Text();
+        auto foreign = MakePolicy(text);
+        ASSERT_TRUE(foreign->GetDocument());
+        CP3P_Pref pref(file.Path());
+        EXPECT_FALSE(pref.AddRule("accept", xmlDocGetRootElement(foreign->GetDocument())));
+        EXPECT_EQ(file.Text(), before);
+        EXPECT_EQ(CountRules(pref), 1);
+        EXPECT_EQ(Behavior(pref, *foreign), "(none)");
+    }
+
+    // A file that is not well-formed is never written over.
+    PrefFile broken("<a:RULESET xmlns:a=\"http://www.w3.org/TR/APPEL\"><a:RULE>");
+    EXPECT_FALSE(CP3P_Pref(broken.Path()).AddRule("accept", root));
+    EXPECT_EQ(broken.Text(), "<a:RULESET xmlns:a=\"http://www.w3.org/TR/APPEL\"><a:RULE>");
 
     // The file cannot be replaced: the set still has the rule, the old file stays.
     PrefFile file(Prefixed(kTelemarketingRule));
@@ -326,7 +402,7 @@ TEST(PrefTest, ProcessSetComesFromTheModuleDirectory) {
 
     TempDir without;
     SetModuleDirectory(without.Dir());
-    EXPECT_EQ(GetPref().GetFirstRule(), nullptr);
+    EXPECT_EQ(CountRules(GetPref()), 0);
     DestroyPref();
 }
 

@@ -58,7 +58,7 @@ inline std::string DescribeMarks(const xmlNode* node, bool attributes = false) {
 inline std::unique_ptr<CP3P_Rule> NaiveEvaluate(const CP3P_Pref& pref, CP3P_Policy& policy,
                                                 xmlDoc* document) {
     xmlNode* root = xmlDocGetRootElement(document);
-    for (const xmlNode* rule = pref.GetFirstRule(); rule != nullptr; rule = rule->next) {
+    for (const xmlNode* rule : pref.GetRules()) {
         if (rule->children == nullptr || rule->children->next != nullptr) {
             continue;
         }
@@ -72,9 +72,5 @@ inline std::unique_ptr<CP3P_Rule> NaiveEvaluate(const CP3P_Pref& pref, CP3P_Poli
 }
 
 inline int CountRules(const CP3P_Pref& pref) {
-    int count = 0;
-    for (const xmlNode* rule = pref.GetFirstRule(); rule != nullptr; rule = rule->next) {
-        ++count;
-    }
-    return count;
+    return static_cast<int>(pref.GetRules().size());
 }

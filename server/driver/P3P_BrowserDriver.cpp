@@ -1,0 +1,185 @@
+#include "server/driver/P3P_BrowserDriver.h"
+
+#include "platform/com/ComObject.h"
+#include "platform/shell/ShellInterfaces.h"
+#include "server/discovery/P3P_PolicyStore.h"
+#include "server/driver/IEEvents.h"
+#include "server/driver/RefCount.h"
+#include "server/driver/Sentrane.h"
+
+#include <algorithm>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace {
+
+struct WaitingDriver {
+    DWORD threadId;
+    CP3P_BrowserDriver* driver;
+};
+
+// Helper objects attached on a thread where no band took them, in the order they came. Browser
+// windows attach and press their buttons on threads of their own, so the list has a lock of
+// its own, held only around the list. Entries are plain pointers: a driver leaves the list
+// when it is destroyed, so a waiting driver does not keep the module loaded.
+std::mutex g_waitingLock;
+std::vector<WaitingDriver> g_waitingDrivers;
+
+void AddWaitingDriver(DWORD threadId, CP3P_BrowserDriver* driver) {
+    std::lock_guard guard(g_waitingLock);
+    // A driver attached again after a detach is still waiting from its first attachment.
+    bool waiting = std::any_of(g_waitingDrivers.begin(), g_waitingDrivers.end(),
+                               [&](const WaitingDriver& entry) { return entry.driver == driver; });
+    if (!waiting) {
+        g_waitingDrivers.push_back({threadId, driver});
+    }
+}
+
+void RemoveWaitingDriver(CP3P_BrowserDriver* driver) {
+    std::lock_guard guard(g_waitingLock);
+    std::erase_if(g_waitingDrivers,
+                  [&](const WaitingDriver& entry) { return entry.driver == driver; });
+}
+
+} // namespace
+
+CP3P_BrowserDriver* TakeWaitingDriver(DWORD threadId) {
+    std::lock_guard guard(g_waitingLock);
+    auto found =
+        std::find_if(g_waitingDrivers.begin(), g_waitingDrivers.end(),
+                     [&](const WaitingDriver& entry) { return entry.threadId == threadId; });
+    if (found == g_waitingDrivers.end()) {
+        return nullptr;
+    }
+    CP3P_BrowserDriver* driver = found->driver;
+    g_waitingDrivers.erase(found);
+    return driver;
+}
+
+CP3P_BrowserDriver::CP3P_BrowserDriver() {
+    ++g_objectCount;
+}
+
+CP3P_BrowserDriver::~CP3P_BrowserDriver() {
+    RemoveWaitingDriver(this);
+    // The browser detaches before its last release; a driver released while attached must not
+    // leave its sink handing events to it.
+    DropSink();
+    if (m_partner != nullptr) {
+        m_partner->Release();
+    }
+    m_currentResult.reset();
+    // Last: once the count is zero, the module may be unloaded.
+    --g_objectCount;
+}
+
+HRESULT CP3P_BrowserDriver::QueryInterface(REFIID iid, void** object) {
+    if (object == nullptr) {
+        return E_POINTER;
+    }
+    *object = nullptr;
+    if (iid == IID_IUnknown || iid == IID_IObjectWithSite) {
+        *object = static_cast<IObjectWithSite*>(this);
+    } else if (iid == IID_IOleCommandTarget) {
+        *object = static_cast<IOleCommandTarget*>(this);
+    } else {
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+}
+
+ULONG CP3P_BrowserDriver::AddRef() {
+    return ++m_refCount;
+}
+
+ULONG CP3P_BrowserDriver::Release() {
+    ULONG left = 0;
+    if (DropReference(m_refCount, left)) {
+        delete this;
+    }
+    return left;
+}
+
+HRESULT CP3P_BrowserDriver::SetSite(IUnknown* site) {
+    // The browser detaches before it attaches again. A sink of an earlier site left connected
+    // would hand that browser's events to this driver too.
+    DropSink();
+    if (site == nullptr) {
+        return S_OK;
+    }
+    ComPtr<IShellBrowser> shellBrowser;
+    if (SUCCEEDED(site->QueryInterface(IID_IShellBrowser, shellBrowser.PutVoid()))) {
+        return S_OK;
+    }
+    if (m_band == nullptr) {
+        // No band class is served yet, so no band can be waiting: the driver waits for the
+        // toolbar button's object of its thread.
+        m_threadId = GetCurrentThreadId();
+        AddWaitingDriver(m_threadId, this);
+    }
+    m_sink = new (std::nothrow) CIEEvents(site, this);
+    if (m_sink == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    BOOL connected = m_sink->Connect();
+    try {
+        CP3P_PolicyStore::GetStore().LoadCache();
+    } catch (const std::bad_alloc&) {
+        // The references of earlier runs are then not known; lookups still work.
+    }
+    if (connected) {
+        return S_OK;
+    }
+    DropSink();
+    return E_FAIL;
+}
+
+HRESULT CP3P_BrowserDriver::GetSite(REFIID iid, void** site) {
+    if (site == nullptr) {
+        return E_POINTER;
+    }
+    *site = nullptr;
+    IWebBrowser2* browser = m_sink != nullptr ? m_sink->GetBrowser() : nullptr;
+    if (browser == nullptr) {
+        return E_FAIL;
+    }
+    return browser->QueryInterface(iid, site);
+}
+
+HRESULT CP3P_BrowserDriver::QueryStatus(const GUID*, ULONG count, OLECMD commands[], OLECMDTEXT*) {
+    if (commands == nullptr) {
+        return E_POINTER;
+    }
+    for (ULONG i = 0; i < count; ++i) {
+        commands[i].cmdf = OLECMDF_SUPPORTED | OLECMDF_ENABLED;
+    }
+    return S_OK;
+}
+
+HRESULT CP3P_BrowserDriver::Exec(const GUID*, DWORD, DWORD, VARIANT*, VARIANT*) {
+    if (m_partner == nullptr) {
+        m_threadId = GetCurrentThreadId();
+        m_partner = TakeWaitingDriver(m_threadId);
+        if (m_partner == nullptr) {
+            return E_FAIL;
+        }
+        // The helper object belongs to this thread, so it cannot go between being taken and
+        // being held.
+        m_partner->AddRef();
+    }
+    m_partner->ShowStatusPanel();
+    return S_OK;
+}
+
+void CP3P_BrowserDriver::DropSink() {
+    if (m_sink == nullptr) {
+        return;
+    }
+    // An event whose dispatch has begun may still hold the sink; it is destroyed with its last
+    // reference, and meanwhile no longer reaches this driver.
+    m_sink->Disconnect();
+    m_sink->ExternalRelease();
+    m_sink = nullptr;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+// The browser driver: the object through which the system takes part in one browser window.
+// The browser creates one per window as its helper object and hands it the window's browser
+// object as its site; the driver then receives the window's navigations through its event
+// sink, decides each one before it starts, and evaluates the page shown once it has loaded.
+// The toolbar button's command reaches a second object of the same class, which finds the
+// helper object of its window by the window's thread.
+
+#include "platform/browser/WebBrowser.h"
+#include "platform/com/OleInterfaces.h"
+#include "server/preferences/P3P_Rule.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+class CBar;
+class CIEEvents;
+class CP3P_Policy;
+
+class CP3P_BrowserDriver final : public IObjectWithSite, public IOleCommandTarget {
+public:
+    // One reference, which the creator owns.
+    CP3P_BrowserDriver();
+    CP3P_BrowserDriver(const CP3P_BrowserDriver&) = delete;
+    CP3P_BrowserDriver& operator=(const CP3P_BrowserDriver&) = delete;
+
+    // IUnknown, shared by both interfaces; IObjectWithSite is the object's identity.
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    // IObjectWithSite. A site that answers IShellBrowser is not a browser window's: the object
+    // stays unattached.
+    HRESULT SetSite(IUnknown* site) override;
+    HRESULT GetSite(REFIID iid, void** site) override;
+
+    // IOleCommandTarget: every command is supported and enabled; Exec is the toolbar button's
+    // command, which shows the status panel of the helper object of this thread.
+    HRESULT QueryStatus(const GUID* group, ULONG count, OLECMD commands[],
+                        OLECMDTEXT* text) override;
+    HRESULT Exec(const GUID* group, DWORD commandId, DWORD options, VARIANT* input,
+                 VARIANT* output) override;
+
+    // Null while the driver is not attached to a browser.
+    CIEEvents* GetSink() const { return m_sink; }
+    // Called by the band of this window when it pairs with the driver.
+    void SetBand(CBar* band) { m_band = band; }
+
+    // "BeforeNavigate2": decides whether the navigation may go on; sets *cancel to refuse it.
+    void CheckNavigation(LPDISPATCH disp, VARIANT* url, VARIANT* flags, VARIANT* targetFrameName,
+                         VARIANT* postData, VARIANT* headers, BOOL* cancel);
+    // "NavigateComplete2": remembers the URL that the window now shows.
+    void NavigationCompleted(VARIANT* url);
+    // "ProgressChange": with 0 of 0 the download has come to rest and the page is evaluated.
+    void ProgressChanged(LONG progress, LONG progressMax);
+    // Looks up the policy of the page shown and makes its evaluation the current result.
+    void EvaluateCurrentPage();
+    // Takes ownership of the result, which replaces the one before.
+    void SetCurrentResult(std::unique_ptr<CP3P_Rule> result);
+    // The URL of the page that the browser window shows; empty when the browser cannot say.
+    std::string GetLocationURL() const;
+
+    // The result for the page shown; null before the first evaluation and while a navigation
+    // check runs.
+    const CP3P_Rule* GetCurrentResult() const { return m_currentResult.get(); }
+
+private:
+    ~CP3P_BrowserDriver();
+
+    enum class Prompt { Warn, Inform, NoPolicy };
+    struct PromptAnswer {
+        INT_PTR id;
+        bool alwaysAccess;
+    };
+
+    // The prompt dialogs are not built yet. An answer of -1 stands for a prompt that could not
+    // be shown, which each row of the decision treats as an answer other than 1.
+    PromptAnswer AskUser(Prompt prompt, HWND browserWindow, std::unique_ptr<CP3P_Rule> rule);
+    // The status panel is not built yet; this is where the toolbar command shows it.
+    void ShowStatusPanel() {}
+
+    bool NavigationGoesOn(CP3P_Policy* policy, HWND browserWindow);
+    bool NoPolicyGoesOn(HWND browserWindow);
+    HWND GetBrowserWindow() const;
+    // Disconnects and lets go of the sink, if there is one.
+    void DropSink();
+
+    std::atomic<ULONG> m_refCount{1};
+    CIEEvents* m_sink = nullptr;
+    CBar* m_band = nullptr;
+    // In the toolbar button's object: the helper object of the same thread, held by a
+    // reference so that it outlives the button's use of it.
+    CP3P_BrowserDriver* m_partner = nullptr;
+    DWORD m_threadId = 0;
+    std::string m_targetURL;
+    std::string m_completedURL;
+    std::unique_ptr<CP3P_Rule> m_currentResult;
+};
+
+// The first helper object waiting under the thread's id, taken out of the waiting list; null
+// when none waits there. The caller gets no reference of its own.
+CP3P_BrowserDriver* TakeWaitingDriver(DWORD threadId);
