@@ -353,6 +353,7 @@ bool CBar::CreateBandWindow() {
             windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
             windowClass.lpfnWndProc = WindowProc;
             windowClass.hInstance = g_instance;
+            // No cursor: the platform shows none.
             windowClass.hbrBackground = brush;
             windowClass.lpszClassName = kClassName;
             if (brush == nullptr || RegisterClassA(&windowClass) == 0) {
@@ -374,41 +375,44 @@ bool CBar::CreateBandWindow() {
 }
 
 LRESULT CBar::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* band = reinterpret_cast<CBar*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    switch (message) {
-    case WM_NCCREATE: {
-        auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        band = static_cast<CBar*>(create->lpCreateParams);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(band));
-        if (band != nullptr) {
-            band->m_bandWindow = window;
-        }
-        break;
+    // Without a band (a window made by someone else, or one whose band is being destroyed)
+    // everything gets the default processing.
+    CBar* band = message == WM_NCCREATE
+                     ? AttachWindow(window, lParam)
+                     : reinterpret_cast<CBar*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (band == nullptr) {
+        return DefWindowProcA(window, message, wParam, lParam);
     }
+    switch (message) {
     case WM_NCDESTROY:
         // A window destroyed with its parent, not through CloseDW, must not stay named.
-        if (band != nullptr) {
-            band->m_bandWindow = nullptr;
-        }
+        band->m_bandWindow = nullptr;
         break;
     case WM_PAINT:
-        if (band == nullptr) {
-            break;
-        }
         band->OnPaint();
         return 0;
     case WM_COMMAND:
         return 0;
     case WM_SETFOCUS:
+        band->FocusChange(true);
+        return 0;
     case WM_KILLFOCUS:
-        if (band != nullptr) {
-            band->FocusChange(message == WM_SETFOCUS);
-        }
+        band->FocusChange(false);
         return 0;
     default:
         break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+CBar* CBar::AttachWindow(HWND window, LPARAM createParams) {
+    auto* band =
+        static_cast<CBar*>(reinterpret_cast<const CREATESTRUCTA*>(createParams)->lpCreateParams);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(band));
+    if (band != nullptr) {
+        band->m_bandWindow = window;
+    }
+    return band;
 }
 
 void CBar::OnPaint() {

@@ -79,6 +79,8 @@ private:
 
     // The procedure of "BarClass"; the band is the window's user data.
     static LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // WM_NCCREATE: the band of the creation parameter, which the window now names.
+    static CBar* AttachWindow(HWND window, LPARAM createParams);
 
     bool CreateBandWindow();
     void OnPaint();

@@ -532,6 +532,52 @@ TEST_F(BarTest, WindowDestroyedWithItsHost) {
     EXPECT_HR(S_OK, band->CloseDW(0));
 }
 
+// Browser windows each on a thread of their own, opening and closing at once: every band pairs
+// with its own thread's driver, and the class comes and goes with the bands of all threads.
+using BarConcurrency = BarTest;
+
+TEST_F(BarConcurrency, WindowsOnThreadsOfTheirOwn) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 15;
+    auto window = [this](int index) {
+        for (int round = 0; round < kRounds; ++round) {
+            HWND host = CreateHostWindow();
+            ASSERT_NE(host, nullptr);
+            auto site = ComPtr<BandSite>::Adopt(new BandSite(host));
+            ComPtr<TestBrowser> browser = NewBrowser();
+            ComPtr<CBar> band;
+            ComPtr<CP3P_BrowserDriver> driver;
+            // Half the windows site their band first, half their driver.
+            if ((index + round) % 2 == 0) {
+                band = ShownBand(site.Get());
+                driver = AttachedDriver(browser.Get());
+            } else {
+                driver = AttachedDriver(browser.Get());
+                band = ShownBand(site.Get());
+            }
+            ASSERT_EQ(band->GetDriver(), driver.Get());
+            driver->SetCurrentResult(Result(round % 3 == 0 ? "reject" : "accept"));
+            EXPECT_EQ(DifferingFromPicture(band.Get(), kStatusPlace,
+                                           round % 3 == 0 ? "s_reject.bmp" : "s_accept.bmp"),
+                      0);
+            driver->SetSite(nullptr);
+            if (round % 2 == 0) {
+                band.Reset();
+            }
+            driver.Reset();
+            band.Reset();
+            DestroyWindow(host);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back(window, i);
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
 TEST_F(BarTest, SnapshotOfTheBand) {
     ComPtr<BandSite> site = NewSite();
     ComPtr<CBar> band = ShownBand(site.Get());
