@@ -267,6 +267,38 @@ TEST_F(BarTest, BandInfoFillsWhatTheMaskAsksFor) {
     EXPECT_HR(E_INVALIDARG, band->GetBandInfo(0, 0, nullptr));
 }
 
+TEST_F(BarTest, CommandStrings) {
+    ComPtr<CBar> band = NewBand();
+    struct Case {
+        const char* name;
+        UINT_PTR command;
+        UINT type;
+        UINT size;
+        HRESULT expected;
+        const char* text; // what the buffer holds afterwards; null: untouched
+    } cases[] = {
+        {"help text", 0, GCS_HELPTEXTA, 64, S_OK, "Comm Band command help text"},
+        {"verb", 0, GCS_VERBA, 64, S_OK, "command"},
+        {"verb that just fits", 0, GCS_VERBA, 8, S_OK, "command"},
+        {"verb that does not fit", 0, GCS_VERBA, 7, E_INVALIDARG, ""},
+        {"no room at all", 0, GCS_HELPTEXTA, 0, E_INVALIDARG, nullptr},
+        {"validation", 0, GCS_VALIDATEA, 64, S_OK, nullptr},
+        {"validation of any command", 9, GCS_VALIDATEA, 64, S_OK, nullptr},
+        {"help text of another command", 1, GCS_HELPTEXTA, 64, E_INVALIDARG, nullptr},
+        {"verb of another command", 1, GCS_VERBA, 64, E_INVALIDARG, nullptr},
+        {"wide help text", 0, GCS_HELPTEXTW, 64, E_INVALIDARG, nullptr},
+        {"wide verb", 0, GCS_VERBW, 64, E_INVALIDARG, nullptr},
+        {"wide validation", 0, GCS_VALIDATEW, 64, E_INVALIDARG, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char buffer[64] = "untouched";
+        EXPECT_HR(c.expected, band->GetCommandString(c.command, c.type, nullptr, buffer, c.size));
+        EXPECT_STREQ(buffer, c.text != nullptr ? c.text : "untouched");
+    }
+    EXPECT_HR(E_INVALIDARG, band->GetCommandString(0, GCS_VERBA, nullptr, nullptr, 64));
+}
+
 TEST_F(BarTest, SiteGivesAHiddenChildWindow) {
     ComPtr<BandSite> site = NewSite();
     ComPtr<CBar> band = NewBand();
