@@ -5,6 +5,7 @@ SENTRANE_PACKAGES=(
     libxml2-dev libcurl4-openssl-dev libcpp-httplib-dev
     libgtest-dev libbenchmark-dev
     libcairo2-dev libpango1.0-dev fonts-ipafont-gothic fonts-dejavu-core
+    nlohmann-json3-dev
 )
 
 # Installs the packages that are missing; needs root (or sudo) only when something is missing.

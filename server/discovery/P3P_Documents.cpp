@@ -11,11 +11,12 @@ constexpr std::size_t kMaxFileName = 255;
 constexpr DWORD kMaxCachedPolicy = 64 << 20;
 
 // The cached copy's path, or nothing for a name that is not a plain file name inside the cache
-// directory.
+// directory. The policy URI "cache.xml" (a site may declare any text) would name the reference
+// cache itself, which would then be read as that site's policy.
 std::optional<std::string> CachedPolicyPath(std::string_view uri) {
     std::string name = CP3P_PolicyStore::CacheFileName(uri);
-    if (name.empty() || name == "." || name == ".." || name.size() > kMaxFileName ||
-        name.find('\0') != std::string::npos) {
+    if (name.empty() || name == "." || name == ".." || name == "cache.xml" ||
+        name.size() > kMaxFileName || name.find('\0') != std::string::npos) {
         return std::nullopt;
     }
     return ModuleDirectory() + "cache/" + name;

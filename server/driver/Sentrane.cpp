@@ -8,6 +8,7 @@
 #include "server/driver/Clsfact.h"
 #include "server/preferences/P3P_Pref.h"
 
+#include <libxml/parser.h>
 #include <new>
 #include <string>
 
@@ -48,6 +49,9 @@ std::atomic<LONG> g_objectCount{0};
 
 BOOL CSentraneApp::InitInstance() {
     g_instance = AfxGetInstanceHandle();
+    // libxml2 sets itself up at its first use, which is not safe when two browser windows make
+    // their first evaluation at once; the module's start-up runs before any window uses it.
+    xmlInitParser();
     if (!AfxSocketInit()) {
         // The message box that says so (string IDP_SOCKETS_INIT_FAILED) needs the window
         // system, which the server does not have yet.

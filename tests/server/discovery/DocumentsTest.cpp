@@ -117,8 +117,8 @@ TEST_F(Documents, UncachableTextStillReachesTheReference) {
     }
 }
 
-TEST_F(Documents, NamesThatWouldLeaveTheCacheDirectory) {
-    for (const char* uri : {".", "..", ""}) {
+TEST_F(Documents, NamesThatWouldLeaveTheCacheDirectoryOrNameTheReferenceCache) {
+    for (const char* uri : {".", "..", "", "cache.xml"}) {
         SCOPED_TRACE(uri);
         EXPECT_FALSE(CP3P_PolicyStore::WriteCachedPolicy(uri, "<x/>"));
         EXPECT_FALSE(CP3P_PolicyStore::ReadCachedPolicy(uri));

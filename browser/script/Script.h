@@ -1,0 +1,30 @@
+#pragma once
+
+// The script mode: a script of commands, one a line, run in order in one browser window, with a
+// transcript of the events and one result line per command. Blank lines and lines whose first
+// character other than a blank is '#' are skipped; a line is split into words by SplitWords.
+//
+//     open URL             navigates; waits until the navigation is decided and, when it
+//                          goes on, until the page has come to rest
+//     location             the window's location ("" before the first page)
+//     toolbar TEXT         presses the toolbar button with that text
+//     wait                 waits until the window has come to rest
+//     quit                 closes the window as a person would
+//
+// Result lines: {"command":VERB,"ok":true,...} or {"command":VERB,"ok":false,"error":TEXT}; a
+// line that cannot be split has "command":null. A failed command is a normal outcome.
+
+#include "browser/core/Host.h"
+#include "browser/script/Transcript.h"
+
+#include <istream>
+#include <memory>
+#include <string>
+
+// The longest script line, in bytes; a longer line is reported and skipped.
+inline constexpr size_t kMaxScriptLine = 8192;
+
+// Runs the script to its end, then closes the window if the script left it open. False, with
+// the reason, when the script could not be read to its end or the window would not close.
+[[nodiscard]] bool RunScript(std::istream& script, Transcript& transcript,
+                             std::unique_ptr<BrowserWindow> window, std::string& error);

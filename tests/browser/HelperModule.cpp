@@ -1,0 +1,335 @@
+// The test helper-object module: one class whose objects serve as a browser window's helper
+// object (sited on the browser object, with an event sink at its connection point) or as a
+// toolbar button's object (sited on the shell side), and report everything to the log.
+
+#include "platform/browser/WebBrowser.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/Connection.h"
+#include "platform/com/OleInterfaces.h"
+#include "platform/framework/WinApp.h"
+#include "platform/shell/ShellInterfaces.h"
+#include "platform/types/Text.h"
+#include "platform/window/Queue.h"
+#include "tests/browser/TestHelper.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::atomic<int> g_objects{0};
+std::atomic<int> g_serial{0};
+
+std::mutex& LogLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+void Log(const std::string& line) {
+    const char* path = std::getenv(kTestHelperLogVariable);
+    if (path == nullptr) {
+        return;
+    }
+    std::lock_guard lock(LogLock());
+    if (FILE* log = std::fopen(path, "a")) {
+        std::fprintf(log, "%s\n", line.c_str());
+        std::fclose(log);
+    }
+}
+
+std::string Thread() {
+    return "t=" + std::to_string(GetCurrentThreadId());
+}
+
+struct Direction {
+    std::string verb;
+    std::string url;
+    std::string target;
+};
+
+std::vector<Direction> Directions() {
+    std::vector<Direction> directions;
+    const char* path = std::getenv(kTestHelperLogVariable);
+    if (path == nullptr) {
+        return directions;
+    }
+    std::ifstream file(std::string(path) + ".do");
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream words(line);
+        Direction direction;
+        words >> direction.verb >> direction.url >> direction.target;
+        directions.push_back(direction);
+    }
+    return directions;
+}
+
+struct Unload {
+    ~Unload() { Log("unloaded"); }
+} g_unload;
+
+class CHelperApp : public CWinApp {
+public:
+    BOOL InitInstance() override {
+        Log("init");
+        return TRUE;
+    }
+    int ExitInstance() override {
+        Log("exit");
+        return 0;
+    }
+} theApp;
+
+std::string Text(const VARIANT& v) {
+    if (v.vt != VT_BSTR) {
+        return "?";
+    }
+    return v.bstrVal == nullptr ? "null" : AnsiFromWide(std::u16string(v.bstrVal));
+}
+
+// The value that a VT_BYREF | VT_VARIANT argument points to.
+const VARIANT& Target(const VARIANT& v) {
+    static const VARIANT empty{};
+    return v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal != nullptr ? *v.pvarVal : empty;
+}
+
+class Sink final : public ComObject<Sink, IDispatch> {
+public:
+    Sink(int serial, IWebBrowser2* browser) : m_serial(serial), m_browser(browser) {}
+
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        return ComObject::QueryInterface(iid == DIID_DWebBrowserEvents2 ? IID_IDispatch : iid,
+                                         object);
+    }
+    HRESULT GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+        return DISP_E_UNKNOWNNAME;
+    }
+    HRESULT Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                   UINT*) override {
+        // Declaration order: the first argument is stored last.
+        std::vector<VARIANT> arguments(params->rgvarg, params->rgvarg + params->cArgs);
+        std::vector<VARIANT> declared(arguments.rbegin(), arguments.rend());
+        std::string line = std::to_string(m_serial) + " event " + std::to_string(member) + " " +
+                           Thread() + " types=";
+        for (size_t i = 0; i < declared.size(); ++i) {
+            line += (i ? "," : "") + std::to_string(declared[i].vt);
+        }
+        line += Values(member, declared);
+        Log(line);
+        if (member == DISPID_BEFORENAVIGATE2 && declared.size() == 7) {
+            Follow(Text(Target(declared[1])), declared[6]);
+        }
+        return S_OK;
+    }
+
+private:
+    std::string Values(DISPID member, const std::vector<VARIANT>& a) {
+        switch (member) {
+        case DISPID_BEFORENAVIGATE2:
+            return " url=" + Text(Target(a[1])) + " inner=" + std::to_string(Target(a[2]).vt) +
+                   "," + std::to_string(Target(a[3]).vt) + "," + std::to_string(Target(a[4]).vt) +
+                   "," + std::to_string(Target(a[5]).vt) + " frame=" + Text(Target(a[3])) +
+                   " self=" + (IsBrowser(a[0]) ? "1" : "0");
+        case DISPID_NAVIGATECOMPLETE2:
+        case DISPID_DOCUMENTCOMPLETE:
+            return " url=" + Text(Target(a[1])) + " location=" + Location() +
+                   " self=" + (IsBrowser(a[0]) ? "1" : "0");
+        case DISPID_PROGRESSCHANGE:
+            return " progress=" + std::to_string(a[0].lVal) + " max=" + std::to_string(a[1].lVal);
+        case DISPID_STATUSTEXTCHANGE:
+        case DISPID_TITLECHANGE:
+            return " text=" + Text(a[0]);
+        case DISPID_COMMANDSTATECHANGE:
+            return " command=" + std::to_string(a[0].lVal) +
+                   " enable=" + (a[1].boolVal ? "1" : "0");
+        default:
+            return "";
+        }
+    }
+
+    bool IsBrowser(const VARIANT& v) {
+        if (v.vt != VT_DISPATCH || v.pdispVal == nullptr) {
+            return false;
+        }
+        IUnknown* mine = nullptr;
+        IUnknown* theirs = nullptr;
+        m_browser->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&mine));
+        v.pdispVal->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&theirs));
+        bool same = mine != nullptr && mine == theirs;
+        if (mine) {
+            mine->Release();
+        }
+        if (theirs) {
+            theirs->Release();
+        }
+        return same;
+    }
+
+    std::string Location() {
+        BSTR url = nullptr;
+        if (FAILED(m_browser->get_LocationURL(&url))) {
+            return "failed";
+        }
+        std::string text = url == nullptr ? "null" : AnsiFromWide(std::u16string(url));
+        SysFreeString(url);
+        return text;
+    }
+
+    void Follow(const std::string& url, const VARIANT& cancel) {
+        for (const Direction& direction : Directions()) {
+            if (direction.url != url) {
+                continue;
+            }
+            if (direction.verb == "cancel") {
+                *cancel.pboolVal = VARIANT_TRUE;
+            } else if (direction.verb == "navigate") {
+                std::u16string target = WideFromAnsi(direction.target);
+                BSTR text = SysAllocString(target.c_str());
+                m_browser->Navigate(text, nullptr, nullptr, nullptr, nullptr);
+                SysFreeString(text);
+            } else if (direction.verb == "close") {
+                CloseFromModalLoop();
+                *cancel.pboolVal = VARIANT_TRUE;
+            }
+        }
+    }
+
+    void CloseFromModalLoop() {
+        SHANDLE_PTR window = 0;
+        m_browser->get_HWND(&window);
+        PostMessageA(reinterpret_cast<HWND>(window), WM_CLOSE, 0, 0);
+        MSG msg{};
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+            DispatchMessageA(&msg);
+            if (msg.message == WM_CLOSE) {
+                break;
+            }
+        }
+        Log(std::to_string(m_serial) + " modal loop ended " + Thread());
+    }
+
+    int m_serial;
+    IWebBrowser2* m_browser;
+};
+
+class Helper final : public ComObject<Helper, IObjectWithSite, IOleCommandTarget> {
+public:
+    Helper() : m_serial(++g_serial) {
+        ++g_objects;
+        Log(Prefix() + "create " + Thread());
+    }
+    ~Helper() {
+        Log(Prefix() + "destroy " + Thread());
+        --g_objects;
+    }
+
+    HRESULT SetSite(IUnknown* site) override {
+        Disconnect();
+        m_site.Reset();
+        if (site == nullptr) {
+            Log(Prefix() + "site null " + Thread());
+            return S_OK;
+        }
+        m_site = ComPtr<IUnknown>(site);
+        ComPtr<IShellBrowser> shell;
+        if (SUCCEEDED(site->QueryInterface(IID_IShellBrowser, shell.PutVoid()))) {
+            Log(Prefix() + "site shell " + Thread());
+            return S_OK;
+        }
+        if (FAILED(site->QueryInterface(IID_IWebBrowser2, m_browser.PutVoid()))) {
+            Log(Prefix() + "site other " + Thread());
+            return S_OK;
+        }
+        m_sink = ComPtr<Sink>::Adopt(new Sink(m_serial, m_browser.Get()));
+        ComPtr<IConnectionPointContainer> container;
+        HRESULT result = site->QueryInterface(IID_IConnectionPointContainer, container.PutVoid());
+        if (SUCCEEDED(result)) {
+            result = container->FindConnectionPoint(DIID_DWebBrowserEvents2, m_point.Put());
+        }
+        if (SUCCEEDED(result)) {
+            result = m_point->Advise(static_cast<IDispatch*>(m_sink.Get()), &m_cookie);
+        }
+        Log(Prefix() + "site browser " + Thread() + (SUCCEEDED(result) ? "" : " advise failed"));
+        return result;
+    }
+    HRESULT GetSite(REFIID iid, void** site) override {
+        *site = nullptr;
+        return m_site ? m_site->QueryInterface(iid, site) : E_FAIL;
+    }
+    HRESULT QueryStatus(const GUID*, ULONG count, OLECMD commands[], OLECMDTEXT*) override {
+        Log(Prefix() + "querystatus " + Thread() + " count=" + std::to_string(count));
+        for (ULONG i = 0; i < count; ++i) {
+            commands[i].cmdf = OLECMDF_SUPPORTED | OLECMDF_ENABLED;
+        }
+        return S_OK;
+    }
+    HRESULT Exec(const GUID*, DWORD, DWORD, VARIANT*, VARIANT*) override {
+        Log(Prefix() + "exec " + Thread());
+        return S_OK;
+    }
+
+private:
+    std::string Prefix() const { return std::to_string(m_serial) + " "; }
+
+    void Disconnect() {
+        if (m_point && m_cookie != 0) {
+            m_point->Unadvise(m_cookie);
+        }
+        m_cookie = 0;
+        m_point.Reset();
+        m_sink.Reset();
+        m_browser.Reset();
+    }
+
+    int m_serial;
+    ComPtr<IUnknown> m_site;
+    ComPtr<IWebBrowser2> m_browser;
+    ComPtr<Sink> m_sink;
+    ComPtr<IConnectionPoint> m_point;
+    DWORD m_cookie = 0;
+};
+
+class Factory final : public ComObject<Factory, IClassFactory> {
+public:
+    Factory() { ++g_objects; }
+    ~Factory() { --g_objects; }
+    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
+        *object = nullptr;
+        if (outer != nullptr) {
+            return CLASS_E_NOAGGREGATION;
+        }
+        auto* created = new Helper;
+        HRESULT result = static_cast<IObjectWithSite*>(created)->QueryInterface(iid, object);
+        static_cast<IObjectWithSite*>(created)->Release();
+        return result;
+    }
+    HRESULT LockServer(BOOL) override { return E_NOTIMPL; }
+};
+
+} // namespace
+
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* object) {
+    *object = nullptr;
+    if (clsid != CLSID_TestHelper) {
+        return CLASS_E_CLASSNOTAVAILABLE;
+    }
+    auto* factory = new Factory;
+    HRESULT result = factory->QueryInterface(iid, object);
+    factory->Release();
+    return result;
+}
+
+STDAPI DllCanUnloadNow() {
+    return g_objects == 0 ? S_OK : S_FALSE;
+}
