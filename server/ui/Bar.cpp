@@ -1,5 +1,8 @@
 #include "server/ui/Bar.h"
 
+#include "platform/controls/Menu.h"
+#include "platform/resources/Resources.h"
+#include "platform/window/MessageBox.h"
 #include "platform/window/Paint.h"
 #include "server/common/P3P_Shared.h"
 #include "server/discovery/P3P_Settings.h"
@@ -28,7 +31,11 @@ constexpr RECT kStatusPlace{104, 0, 136, 32};
 constexpr RECT kViewPlace{152, 0, 256, 32};
 constexpr RECT kCheckPlace{256, 0, 360, 32};
 
+constexpr LPCSTR kCommandText = "&Sample Comm Band Command";
 constexpr LPCSTR kCommandVerb = "command";
+// QueryContextMenu's success codes count the command ids it used.
+constexpr HRESULT kNoCommandUsed = 0;
+constexpr HRESULT kOneCommandUsed = 1;
 constexpr LPCSTR kCommandHelp = "Comm Band command help text";
 
 // Bands sited on a thread where no driver waited.
@@ -56,6 +63,15 @@ void DeletePicture(HBITMAP picture) {
     if (picture != nullptr) {
         DeleteObject(picture);
     }
+}
+
+// The one command, by its offset from the first id, or by the verb that GetCommandString gives:
+// a verb's text is a pointer, whose low bits say nothing.
+bool IsBandCommand(LPCSTR verb) {
+    if (IS_INTRESOURCE(verb)) {
+        return LOWORD(reinterpret_cast<DWORD_PTR>(verb)) == 0;
+    }
+    return std::strcmp(verb, kCommandVerb) == 0;
 }
 
 // The text whole, or nothing: a cut verb would name another command.
@@ -295,14 +311,24 @@ HRESULT CBar::GetSizeMax(ULARGE_INTEGER*) {
     return E_NOTIMPL;
 }
 
-HRESULT CBar::QueryContextMenu(HMENU, UINT, UINT, UINT, UINT) {
-    // The platform has no menus yet.
-    return E_NOTIMPL;
+HRESULT CBar::QueryContextMenu(HMENU menu, UINT index, UINT firstId, UINT lastId, UINT flags) {
+    // Without an id to give it, the command would take one of the host's.
+    if ((flags & CMF_DEFAULTONLY) || firstId > lastId) {
+        return kNoCommandUsed;
+    }
+    if (!InsertMenuA(menu, index, MF_BYPOSITION | MF_STRING, firstId, kCommandText)) {
+        return E_FAIL;
+    }
+    return kOneCommandUsed;
 }
 
-HRESULT CBar::InvokeCommand(CMINVOKECOMMANDINFO*) {
-    // The platform has no message boxes yet.
-    return E_NOTIMPL;
+HRESULT CBar::InvokeCommand(CMINVOKECOMMANDINFO* info) {
+    if (info == nullptr || !IsBandCommand(info->lpVerb)) {
+        return E_INVALIDARG;
+    }
+    int answer = MessageBoxA(info->hwnd, "Comm Band Command selected.", "Sample Comm Band",
+                             MB_ICONINFORMATION | MB_OK);
+    return answer != 0 ? S_OK : E_FAIL;
 }
 
 HRESULT CBar::GetCommandString(UINT_PTR command, UINT type, UINT*, LPSTR name, UINT size) {

@@ -5,15 +5,25 @@
 
 #include "server/ui/Bar.h"
 
+#include "platform/automation/Automation.h"
+#include "platform/automation/Settle.h"
+#include "platform/controls/Menu.h"
 #include "platform/display/Snapshot.h"
+#include "platform/resources/Resources.h"
+#include "platform/window/DialogEvents.h"
+#include "platform/window/Input.h"
+#include "platform/window/MessageBox.h"
 #include "platform/window/Paint.h"
+#include "tests/platform/automation/WaitForWindow.h"
 #include "tests/server/driver/DriverFixture.h"
 #include "tests/server/driver/ServerFixture.h"
+#include "tests/support/Guard.h"
 
 #include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -72,6 +82,49 @@ public:
 private:
     HWND m_window;
 };
+
+// The message boxes that open and close meanwhile: caption, and the answer once closed.
+class DialogRecorder {
+public:
+    DialogRecorder()
+        : m_cookie(AddDialogEventListener([this](const DialogEvent& event) {
+              std::lock_guard guard(m_lock);
+              m_events.push_back({event.kind == DialogEvent::Kind::Opened, event.caption,
+                                  event.result.value_or(-1)});
+          })) {}
+    DialogRecorder(const DialogRecorder&) = delete;
+    DialogRecorder& operator=(const DialogRecorder&) = delete;
+    ~DialogRecorder() { RemoveDialogEventListener(m_cookie); }
+
+    struct Event {
+        bool opened;
+        std::string caption;
+        INT_PTR result;
+        bool operator==(const Event&) const = default;
+    };
+    std::vector<Event> Events() {
+        std::lock_guard guard(m_lock);
+        return m_events;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<Event> m_events;
+    DWORD m_cookie;
+};
+
+void ClickAt(POINT point) {
+    SendMouseInput(WM_MOUSEMOVE, point);
+    SendMouseInput(WM_LBUTTONDOWN, point);
+    SendMouseInput(WM_LBUTTONUP, point);
+}
+
+// The band's command as a host invokes it: by offset, or by verb.
+HRESULT Invoke(CBar* band, HWND owner, LPCSTR verb) {
+    CMINVOKECOMMANDINFO info{
+        sizeof(CMINVOKECOMMANDINFO), 0, owner, verb, nullptr, nullptr, SW_SHOWNORMAL, 0, nullptr};
+    return band->InvokeCommand(&info);
+}
 
 LRESULT HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(window, message, wParam, lParam);
@@ -297,6 +350,92 @@ TEST_F(BarTest, CommandStrings) {
         EXPECT_STREQ(buffer, c.text != nullptr ? c.text : "untouched");
     }
     EXPECT_HR(E_INVALIDARG, band->GetCommandString(0, GCS_VERBA, nullptr, nullptr, 64));
+}
+
+TEST_F(BarTest, ContextMenuGetsOneItem) {
+    ComPtr<CBar> band = NewBand();
+    HMENU menu = CreatePopupMenu();
+    ASSERT_TRUE(InsertMenuA(menu, 0, MF_BYPOSITION | MF_STRING, 1, "Host's first"));
+    ASSERT_TRUE(InsertMenuA(menu, 1, MF_BYPOSITION | MF_STRING, 2, "Host's last"));
+    // Only the default command wanted, or no id left to give: nothing is added.
+    EXPECT_EQ(band->QueryContextMenu(menu, 1, 100, 199, CMF_DEFAULTONLY), 0);
+    EXPECT_EQ(band->QueryContextMenu(menu, 1, 200, 199, CMF_NORMAL), 0);
+    EXPECT_EQ(GetMenuItemCount(menu), 2);
+
+    EXPECT_EQ(band->QueryContextMenu(menu, 1, 100, 199, CMF_NORMAL), 1);
+    ASSERT_EQ(GetMenuItemCount(menu), 3);
+    EXPECT_EQ(GetMenuItemID(menu, 1), 100u);
+    char text[64] = {};
+    GetMenuStringA(menu, 1, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "&Sample Comm Band Command");
+    EXPECT_EQ(GetMenuItemID(menu, 2), 2u);
+
+    DestroyMenu(menu);
+    EXPECT_HR(E_FAIL, band->QueryContextMenu(menu, 0, 100, 199, CMF_NORMAL));
+}
+
+TEST_F(BarTest, ChosenCommandShowsItsMessageBox) {
+    Guard guard;
+    DialogRecorder dialogs;
+    ComPtr<CBar> band = NewBand();
+    HMENU menu = CreatePopupMenu();
+    ASSERT_EQ(band->QueryContextMenu(menu, 0, 100, 199, CMF_NORMAL), 1);
+    HWND host = m_host;
+    std::thread person([&] {
+        RECT item{};
+        while (!GetMenuItemRect(nullptr, menu, 0, &item)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ClickAt({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+        HWND box = WaitForWindow("Sample Comm Band");
+        EXPECT_FALSE(IsWindowEnabled(host)) << "the box is modal over the invoking window";
+        std::vector<std::string> texts;
+        for (const automation::ControlInfo& control : automation::ListControls(box)) {
+            texts.push_back(control.className + ":" + control.text);
+        }
+        EXPECT_EQ(texts,
+                  (std::vector<std::string>{"Static:Comm Band Command selected.", "Button:OK"}));
+        automation::Outcome pressed = automation::PressButton(box, "OK");
+        EXPECT_TRUE(pressed.ok) << pressed.reason;
+    });
+    // The host shows the menu, and invokes what was chosen by its offset.
+    UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD, 50, 50, 0, m_host, nullptr);
+    EXPECT_EQ(chosen, 100u);
+    EXPECT_HR(S_OK, Invoke(band.Get(), m_host, MAKEINTRESOURCEA(chosen - 100)));
+    person.join();
+    DestroyMenu(menu);
+    std::vector<DialogRecorder::Event> expected{{true, "Sample Comm Band", -1},
+                                                {false, "Sample Comm Band", IDOK}};
+    EXPECT_EQ(dialogs.Events(), expected);
+    EXPECT_TRUE(IsWindowEnabled(m_host));
+
+    // By the verb that GetCommandString gives, closed with its close box.
+    std::thread closer([] {
+        automation::Outcome closed = automation::PressCloseBox(WaitForWindow("Sample Comm Band"));
+        EXPECT_TRUE(closed.ok) << closed.reason;
+    });
+    EXPECT_HR(S_OK, Invoke(band.Get(), m_host, "command"));
+    closer.join();
+    EXPECT_EQ(dialogs.Events().size(), 4u);
+}
+
+TEST_F(BarTest, NothingElseShowsAnything) {
+    DialogRecorder dialogs;
+    ComPtr<BandSite> site = NewSite();
+    ComPtr<CBar> band = ShownBand(site.Get());
+    EXPECT_HR(E_INVALIDARG, Invoke(band.Get(), m_host, MAKEINTRESOURCEA(1)));
+    EXPECT_HR(E_INVALIDARG, Invoke(band.Get(), m_host, "open"));
+    EXPECT_HR(E_INVALIDARG, band->InvokeCommand(nullptr));
+    // The band is a display only: its button pictures take clicks and do nothing.
+    for (RECT place : {kViewPlace, kCheckPlace}) {
+        POINT centre{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+        ClientToScreen(BandWindow(band.Get()), &centre);
+        ClickAt(centre);
+        automation::Settle(BandWindow(band.Get()));
+    }
+    EXPECT_TRUE(dialogs.Events().empty());
+    EXPECT_EQ(DifferingFromPicture(band.Get(), kViewPlace, "c_view.bmp"), 0);
+    EXPECT_EQ(DifferingFromPicture(band.Get(), kCheckPlace, "c_check.bmp"), 0);
 }
 
 TEST_F(BarTest, SiteGivesAHiddenChildWindow) {
