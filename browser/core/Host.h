@@ -13,16 +13,20 @@
 // before the first window.
 
 #include "browser/events/BrowserEvent.h"
+#include "browser/events/CallDepth.h"
 #include "browser/extensions/ToolbarButtons.h"
 #include "browser/navigation/Navigation.h"
+#include "platform/window/DialogEvents.h"
 
 #include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 class Inbox;
+class WaitBoard;
 class WindowSession;
 
 inline constexpr std::chrono::milliseconds kDefaultWaitBound = std::chrono::seconds(30);
@@ -30,6 +34,8 @@ inline constexpr std::chrono::milliseconds kDefaultWaitBound = std::chrono::seco
 struct WindowOptions {
     // Receives every event of the window, on the window's thread.
     EventObserver observer;
+    // Receives every dialog event of the window's thread, on that thread.
+    DialogEventListener dialogs;
     std::chrono::milliseconds bound = kDefaultWaitBound;
 };
 
@@ -38,6 +44,9 @@ enum class WaitStatus {
     TimedOut,
     // The window closed, or was closing, before it answered.
     WindowGone,
+    // A call of the browser into another object waits on a dialog: the window goes on once the
+    // dialog has been answered.
+    DialogWaiting,
 };
 
 // What a failed wait means, as a sentence's end: "timed out after 30 s".
@@ -47,6 +56,8 @@ template <class T>
 struct Reply {
     WaitStatus status = WaitStatus::WindowGone;
     T value{};
+    // DialogWaiting: the caption of the dialog.
+    std::string dialog{};
 };
 
 // The calls may come from several threads at once; Close and the destruction from one only.
@@ -60,15 +71,20 @@ public:
     // Closes the window if it is still open.
     ~BrowserWindow();
 
-    // Returns once the navigation has been decided and, when it goes on, has come to rest.
+    // Returns once the navigation has been decided and, when it goes on, has come to rest; or
+    // once a dialog opened since the call waits for an answer, and the navigation goes on after
+    // it has been answered.
     Reply<NavigationResult> Navigate(const std::string& url);
     // What the browser object's get_LocationURL answers: "" before the first page.
     Reply<std::string> Location();
-    // Presses the toolbar button with exactly that text.
+    // Presses the toolbar button with exactly that text; returns early as Navigate does.
     Reply<ButtonPress> PressToolbarButton(const std::string& text);
     // Returns once nothing is under way: the commands given before have run and the navigation
-    // they started has come to rest.
-    WaitStatus WaitUntilRested();
+    // they started has come to rest; or at once while a dialog waits for an answer.
+    Reply<bool> WaitUntilRested();
+    // The caption of the dialog that the window waits on, once the window's thread has come to
+    // rest in it; none when it waits on none.
+    std::optional<std::string> DialogWaitedOn();
     // Closes the window as a person closes it; Done once the window's thread has ended, which is
     // also what a window that closed by itself answers.
     WaitStatus Close();
@@ -80,9 +96,14 @@ public:
 private:
     BrowserWindow() = default;
 
+    // Which waiting dialogs end a wait for an answer.
+    enum class DialogsEnd { None, New, Any };
+
     // Runs start on the window's thread with a function through which the window answers once.
     template <class T, class Start>
-    Reply<T> Ask(Start start);
+    Reply<T> Ask(Start start, DialogsEnd dialogsEnd = DialogsEnd::None);
+    // The dialog the window waits on, once its thread has come to rest with it still waiting.
+    std::optional<WaitingDialog> ConfirmedWait(unsigned after);
 
     std::chrono::milliseconds m_bound{};
     std::thread m_thread;
@@ -90,5 +111,6 @@ private:
     DWORD m_threadId = 0;
     HWND m_frame = nullptr;
     std::shared_ptr<Inbox> m_inbox;
+    std::shared_ptr<WaitBoard> m_board;
     WindowSession* m_session = nullptr;
 };

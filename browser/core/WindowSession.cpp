@@ -31,13 +31,14 @@ IUnknown* Identity(BrowserObject* browser) {
 
 } // namespace
 
-void WindowSession::Run(EventObserver observer, std::promise<Started> started) {
+void WindowSession::Run(EventObserver observer, DialogEventListener dialogs,
+                        std::promise<Started> started) {
     // The thread's queue exists before the window's handle is known to anyone who posts to it.
     MSG msg{};
     (void)PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
     (void)CoInitialize(nullptr);
     {
-        WindowSession session(std::move(observer));
+        WindowSession session(std::move(observer), std::move(dialogs));
         Started answer;
         if (!session.Open(answer.error)) {
             started.set_value(std::move(answer));
@@ -45,6 +46,7 @@ void WindowSession::Run(EventObserver observer, std::promise<Started> started) {
             answer.thread = GetCurrentThreadId();
             answer.frame = session.m_frame;
             answer.inbox = session.m_inbox;
+            answer.board = session.m_board;
             answer.session = &session;
             started.set_value(std::move(answer));
             while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
@@ -56,7 +58,8 @@ void WindowSession::Run(EventObserver observer, std::promise<Started> started) {
     CoUninitialize();
 }
 
-WindowSession::WindowSession(EventObserver observer) : m_observer(std::move(observer)) {}
+WindowSession::WindowSession(EventObserver observer, DialogEventListener dialogs)
+    : m_observer(std::move(observer)), m_dialogs(std::move(dialogs)) {}
 
 // The loop also ends when something else asked the thread to quit; the window still closes in
 // order then.
@@ -77,6 +80,15 @@ bool WindowSession::Open(std::string& error) {
         return false;
     }
     m_inbox = std::make_shared<Inbox>(m_frame);
+    m_depth.OnWaitingChanged([this] { m_board->Publish(m_depth.Waiting()); });
+    // The listeners hear of every thread's dialogs, on that thread; this window's are those of
+    // its own thread, and only those reach the session.
+    m_dialogListener =
+        AddDialogEventListener([this, thread = GetCurrentThreadId()](const DialogEvent& event) {
+            if (GetCurrentThreadId() == thread) {
+                OnDialog(event);
+            }
+        });
     m_browser = ComPtr<BrowserObject>::Adopt(new BrowserObject(*this));
     m_events.emplace(static_cast<IWebBrowser2*>(m_browser.Get()), m_browser->Events(), m_depth,
                      m_observer);
@@ -123,6 +135,19 @@ void WindowSession::OnWork() {
     CloseWhenCallsReturn();
 }
 
+// The observer first, so that a dialog is told before anyone waiting learns that the window
+// waits on it.
+void WindowSession::OnDialog(const DialogEvent& event) {
+    if (m_dialogs) {
+        m_dialogs(event);
+    }
+    if (event.kind == DialogEvent::Kind::Opened) {
+        m_depth.DialogOpened(event.dialog, event.caption);
+    } else {
+        m_depth.DialogClosed(event.dialog);
+    }
+}
+
 void WindowSession::OnClose() {
     if (m_depth.Busy()) {
         m_closePending = true;
@@ -162,6 +187,9 @@ void WindowSession::TearDown() {
         m_browser.Reset();
     }
     CoFreeUnusedLibraries();
+    // After the objects went, so that the dialogs they closed as they went are told.
+    RemoveDialogEventListener(m_dialogListener);
+    m_board->Publish(std::nullopt);
     DestroyWindow(m_frame);
 }
 

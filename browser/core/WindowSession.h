@@ -10,10 +10,12 @@
 
 #include "browser/core/BrowserObject.h"
 #include "browser/core/Inbox.h"
+#include "browser/core/WaitBoard.h"
 #include "browser/events/EventSource.h"
 #include "browser/extensions/HelperObjects.h"
 #include "browser/extensions/ToolbarButtons.h"
 #include "browser/navigation/Navigator.h"
+#include "platform/window/DialogEvents.h"
 
 #include <future>
 #include <memory>
@@ -28,12 +30,14 @@ public:
         DWORD thread = 0;
         HWND frame = nullptr;
         std::shared_ptr<Inbox> inbox;
+        std::shared_ptr<WaitBoard> board;
         WindowSession* session = nullptr;
     };
 
     // The window's whole life on the calling thread, which becomes the window's: it opens the
     // window, tells started, and runs the thread's messages until the window has closed.
-    static void Run(EventObserver observer, std::promise<Started> started);
+    static void Run(EventObserver observer, DialogEventListener dialogs,
+                    std::promise<Started> started);
 
     void Navigate(const std::string& url, Navigator::Done done);
     void WhenRested(std::function<void()> work);
@@ -44,19 +48,23 @@ public:
     void NavigateTo(const std::string& url) override;
 
 private:
-    explicit WindowSession(EventObserver observer);
+    WindowSession(EventObserver observer, DialogEventListener dialogs);
     ~WindowSession();
 
     [[nodiscard]] bool Open(std::string& error);
     static LRESULT FrameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void OnWork();
     void OnClose();
+    void OnDialog(const DialogEvent& event);
     void CloseWhenCallsReturn();
     void TearDown();
 
     EventObserver m_observer;
+    DialogEventListener m_dialogs;
     HWND m_frame = nullptr;
     std::shared_ptr<Inbox> m_inbox;
+    std::shared_ptr<WaitBoard> m_board = std::make_shared<WaitBoard>();
+    DWORD m_dialogListener = 0;
     CallDepth m_depth;
     ComPtr<BrowserObject> m_browser;
     std::optional<EventSource> m_events;

@@ -31,17 +31,32 @@ protected:
         return lines;
     }
 
+    void AddButton(const std::string& text) {
+        HKEY button = CreateKey(HKEY_LOCAL_MACHINE,
+                                (std::string(kExtensionsKey) + "\\" + kTestHelperClass).c_str());
+        SetString(button, "CLSID", "{1FBA04EE-3024-11D2-8F1F-0000F87ABD16}");
+        SetString(button, "ClsidExtension", kTestHelperClass);
+        SetString(button, "ButtonText", text);
+        RegCloseKey(button);
+    }
+
+    // Takes out of lines the first line after the line after: a result that races with the
+    // events of a navigation going on behind it.
+    static void TakeOut(std::vector<std::string>& lines, const std::string& line,
+                        const std::string& after) {
+        auto from = std::find(lines.begin(), lines.end(), after);
+        ASSERT_NE(from, lines.end()) << after;
+        auto at = std::find(from, lines.end(), line);
+        ASSERT_NE(at, lines.end()) << line << " after " << after;
+        lines.erase(at);
+    }
+
     HttpServer m_server;
 };
 
 TEST_F(ScriptTest, TranscriptOfEventsAndResultsInTheOrderTheyHappen) {
     AddHelperObject();
-    HKEY button = CreateKey(HKEY_LOCAL_MACHINE,
-                            (std::string(kExtensionsKey) + "\\" + kTestHelperClass).c_str());
-    SetString(button, "CLSID", "{1FBA04EE-3024-11D2-8F1F-0000F87ABD16}");
-    SetString(button, "ClsidExtension", kTestHelperClass);
-    SetString(button, "ButtonText", "Test Button");
-    RegCloseKey(button);
+    AddButton("Test Button");
     std::string a = m_server.URL("/a"), b = m_server.URL("/b");
     Direct("cancel " + b);
 
@@ -84,7 +99,7 @@ TEST_F(ScriptTest, TranscriptOfEventsAndResultsInTheOrderTheyHappen) {
             R"({"command":null,"ok":false,"error":"line 10: longer than 8192 bytes"})",
             R"({"command":"frobnicate","ok":false,"error":"unknown command"})",
             R"({"command":"open","ok":false,"error":"open takes one URL"})",
-            R"({"command":"wait","ok":true})",
+            R"({"command":"wait","ok":true,"waiting":null})",
             R"({"command":"quit","ok":true})",
             R"({"command":"location","ok":false,"error":"the window is closed"})",
         }));
@@ -93,6 +108,120 @@ TEST_F(ScriptTest, TranscriptOfEventsAndResultsInTheOrderTheyHappen) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
               (std::vector<std::string>{"exit", "unloaded"}));
+}
+
+// A dialog that a handler shows inside BeforeNavigate2 holds the navigation until it is answered
+// through the dialog commands; one shown by a button's command holds the command.
+TEST_F(ScriptTest, DialogsThatTheWindowWaitsOn) {
+    AddHelperObject();
+    AddButton("Test Button");
+    std::string a = m_server.URL("/a"), b = m_server.URL("/b");
+    Direct("ask " + b);
+    Direct("ask exec");
+    const std::string question = kTestHelperQuestion;
+    const std::string opened = R"({"event":"dialog-opened","caption":"Helper question"})";
+    auto closed = [](int result) {
+        return R"({"event":"dialog-closed","caption":"Helper question","result":)" +
+               std::to_string(result) + "}";
+    };
+    auto before = [](const std::string& url, bool cancelled) {
+        return R"({"event":"BeforeNavigate2","url":")" + url + R"(","frame":null,"cancelled":)" +
+               (cancelled ? "true" : "false") + "}";
+    };
+    auto loaded = [](const std::string& url) {
+        return std::vector<std::string>{R"({"event":"NavigateComplete2","url":")" + url +
+                                            R"(","frame":null})",
+                                        R"({"event":"ProgressChange","progress":0,"max":0})"};
+    };
+    const std::string waiting = R"({"command":"wait","ok":true,"waiting":"Helper question"})";
+    const std::string rested = R"({"command":"wait","ok":true,"waiting":null})";
+    const std::string okPressed = R"({"command":"press","ok":true})";
+
+    ProgramRun run = Run("open " + a + "\nopen " + b +
+                         "\n"
+                         "windows\n"
+                         "wait\n"
+                         "quit\n"
+                         "press \"Helper question\" Cancel\n"
+                         "wait\n"
+                         "location\n"
+                         "open " +
+                         b +
+                         "\n"
+                         "press \"Helper question\" 1\n"
+                         "wait\n"
+                         "press \"Helper question\" OK\n"
+                         "tick \"Helper question\" first\n"
+                         "toolbar \"Test Button\"\n"
+                         "press \"Helper question\" Retry\n"
+                         "close \"Helper question\"\n"
+                         "wait\n"
+                         "quit\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> lines = Lines(run.out);
+    // Once OK is in, the navigation goes on behind the press.
+    TakeOut(lines, okPressed, closed(1));
+    std::vector<std::string> expected{before(a, false)};
+    for (const std::string& line : loaded(a)) {
+        expected.push_back(line);
+    }
+    for (const std::string& line : std::vector<std::string>{
+             R"({"command":"open","ok":true,"outcome":"loaded","location":")" + a + R"("})",
+             opened,
+             R"({"command":"open","ok":true,"waiting":"Helper question"})",
+             // The browser's window, not shown yet, is disabled while its box is open.
+             R"({"command":"windows","ok":true,"windows":[{"caption":"Helper question",)"
+             R"("enabled":true},{"caption":"Sentrane browser","enabled":false}]})",
+             waiting,
+             R"({"command":"quit","ok":false,"error":"a dialog is waiting for an answer: )"
+             R"(\"Helper question\""})",
+             closed(2),
+             before(b, true),
+             okPressed,
+             rested,
+             R"({"command":"location","ok":true,"location":")" + a + R"("})",
+             opened,
+             R"({"command":"open","ok":true,"waiting":"Helper question"})",
+             closed(1),
+             before(b, false),
+         }) {
+        expected.push_back(line);
+    }
+    for (const std::string& line : loaded(b)) {
+        expected.push_back(line);
+    }
+    for (
+        const std::string& line : std::vector<std::string>{
+            rested,
+            R"({"command":"press","ok":false,"error":"there is no window \"Helper question\""})",
+            R"({"command":"tick","ok":false,)"
+            R"("error":"tick takes a window's caption and a check box's id"})",
+            opened,
+            R"({"command":"toolbar","ok":true,"button":"Test Button","waiting":"Helper question"})",
+            R"({"command":"press","ok":false,"error":"there is no button \"Retry\""})",
+            // A box with only OK answers its close box with OK.
+            closed(1),
+            R"({"command":"close","ok":true})",
+            rested,
+            R"({"command":"quit","ok":true})",
+        }) {
+        expected.push_back(line);
+    }
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(LogLinesStarting("1 answer").size(), 2u);
+}
+
+// A script that ends while the window waits on a dialog cannot close it: the program says so at
+// once and ends, rather than waiting for an answer that cannot come.
+TEST_F(ScriptTest, AScriptThatEndsWhileADialogWaits) {
+    AddHelperObject();
+    Direct("ask " + m_server.URL("/b"));
+    ProgramRun run = Run("open " + m_server.URL("/b") + "\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("a dialog is waiting for an answer: \"Helper question\""),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find(R"("waiting":"Helper question")"), std::string::npos) << run.out;
 }
 
 TEST_F(ScriptTest, UsageErrorsAndFailures) {
