@@ -3,6 +3,7 @@
 // whose actions take the same input path as a mouse and keys.
 
 #include "browser/script/ScriptRun.h"
+#include "platform/automation/Settle.h"
 
 #include <charconv>
 
@@ -58,6 +59,13 @@ void ScriptRun::ActOnWindow(const Words& arguments, size_t count, const char* us
         return;
     }
     automation::Outcome outcome = action(window);
+    // The action waits for the thread of the window it acted on only while that window exists:
+    // a dialog that its answer destroyed leaves the browser's thread still at work on what the
+    // answer led to, whose events belong before this result. The browser's window has all the
+    // dialogs of its thread; a thread that never comes to rest does not hold the script.
+    if (m_window) {
+        (void)automation::Settle(m_window->Frame());
+    }
     if (outcome.ok) {
         Succeeded();
     } else {
