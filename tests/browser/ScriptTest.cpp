@@ -1,6 +1,6 @@
 #include "tests/browser/BrowserFixture.h"
+#include "tests/browser/Transcripts.h"
 #include "tests/support/HttpServer.h"
-#include "tests/support/Process.h"
 
 namespace {
 
@@ -16,20 +16,7 @@ protected:
         m_server.Start();
     }
 
-    ProgramRun Run(const std::string& script) {
-        WriteTextFile(m_root.File("script.txt"), script);
-        return RunProgram(BROWSER_PROGRAM,
-                          {"--root", m_root.Path(), "--script", m_root.File("script.txt")});
-    }
-
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(line);
-        }
-        return lines;
-    }
+    ProgramRun Run(const std::string& script) { return RunBrowserScript(m_root, script); }
 
     void AddButton(const std::string& text) {
         HKEY button = CreateKey(HKEY_LOCAL_MACHINE,
@@ -82,7 +69,7 @@ TEST_F(ScriptTest, TranscriptOfEventsAndResultsInTheOrderTheyHappen) {
                          "location\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(
-        Lines(run.out),
+        TranscriptLines(run.out),
         (std::vector<std::string>{
             R"({"command":"location","ok":true,"location":""})",
             R"({"event":"BeforeNavigate2","url":")" + a + R"(","frame":null,"cancelled":false})",
@@ -158,7 +145,7 @@ TEST_F(ScriptTest, DialogsThatTheWindowWaitsOn) {
                          "wait\n"
                          "quit\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    std::vector<std::string> lines = Lines(run.out);
+    std::vector<std::string> lines = TranscriptLines(run.out);
     // Once OK is in, the navigation goes on behind the press.
     TakeOut(lines, okPressed, closed(1));
     std::vector<std::string> expected{before(a, false)};
