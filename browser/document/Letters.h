@@ -1,0 +1,9 @@
+#pragma once
+
+// HTML and HTTP names are matched without regard to the case of ASCII letters.
+
+#include <string>
+#include <string_view>
+
+bool SameLetters(std::string_view a, std::string_view b);
+std::string LowerCase(std::string_view text);
