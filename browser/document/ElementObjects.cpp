@@ -111,7 +111,9 @@ public:
         if (document == nullptr) {
             return E_FAIL;
         }
-        if (!SameLetters(TextOfBstr(command), "BackColor")) {
+        if (!SameLetters(std::u16string_view(command != nullptr ? command : u"",
+                                             command != nullptr ? SysStringLen(command) : 0),
+                         "BackColor")) {
             return E_NOTIMPL;
         }
         if (value.vt != VT_BSTR) {

@@ -6,4 +6,6 @@
 #include <string_view>
 
 bool SameLetters(std::string_view a, std::string_view b);
+// A wide text against an ASCII name, without converting the text.
+bool SameLetters(std::u16string_view a, std::string_view b);
 std::string LowerCase(std::string_view text);
