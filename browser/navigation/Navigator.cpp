@@ -192,7 +192,7 @@ bool Navigator::IsShown(const FrameNode& frame) const {
 
 void Navigator::Start(FrameNode& target, const std::string& url, History::Move move, Done done) {
     std::optional<Navigation> superseded = std::move(m_active);
-    m_active.emplace();
+    m_active.emplace(Navigation{});
     m_active->id = ++m_lastId;
     m_active->target = &target;
     m_active->move = move;
