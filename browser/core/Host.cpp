@@ -86,7 +86,9 @@ Reply<T> BrowserWindow::Ask(Start start) {
     auto promise = std::make_shared<std::promise<T>>();
     std::future<T> future = promise->get_future();
     WindowSession* session = m_session;
-    bool posted = m_inbox->Post([session, start, promise] {
+    // Only the work holds the promise, so that a window that drops the work unanswered (as it
+    // closes) breaks it and the wait ends at once.
+    bool posted = m_inbox->Post([session, start, promise = std::move(promise)] {
         start(*session, [promise](T value) { promise->set_value(std::move(value)); });
     });
     if (!posted) {

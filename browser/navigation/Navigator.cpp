@@ -74,6 +74,14 @@ std::unique_ptr<ShownPage> ErrorPage(const std::string& url, const std::string& 
     return page;
 }
 
+// The status line once a page is shown; a page cut at a limit of the parser says so.
+std::string StatusOf(const Document* document) {
+    if (document == nullptr || document->Cut() == PageCut::None) {
+        return "Done";
+    }
+    return "Done, but only the start of the page is shown: it is " + PageCutText(document->Cut());
+}
+
 Navigating Who(const FrameNode& frame) {
     return {frame.Object(), frame.IsTop() ? std::nullopt : std::optional(frame.Name())};
 }
@@ -339,6 +347,7 @@ void Navigator::Show(unsigned id) {
     const Document* document = navigation.page->document.get();
     const std::string title =
         document != nullptr && !document->Title().empty() ? document->Title() : url;
+    const std::string status = failed ? error : StatusOf(document);
     target.Show(std::move(navigation.page));
     if (target.IsTop()) {
         m_location = url;
@@ -369,7 +378,7 @@ void Navigator::Show(unsigned id) {
         steps.push_back([&] { m_events.DocumentComplete(frame.Who(), frame.url); });
     }
     steps.push_back([&] { m_events.DocumentComplete(shown.Who(), url); });
-    steps.push_back([&] { m_events.StatusTextChange(failed ? error : "Done"); });
+    steps.push_back([&] { m_events.StatusTextChange(status); });
     steps.push_back([&] { m_events.ProgressChange(0, 0); });
     for (const std::function<void()>& step : steps) {
         step();
