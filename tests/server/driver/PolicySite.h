@@ -2,7 +2,8 @@
 
 // A loopback web site whose pages declare policies in their response headers, and the ruleset
 // that decides each: the page "accept.html" declares a policy that the rules accept, and so on
-// for each row of the table in PolicySite.cpp. Each page's policy covers that page only, and
+// for each row of the table in PolicySite.cpp, which also has a page of links to the others
+// and pages of frames. Each page's policy covers that page only, and
 // every path lies below a directory named for the test, so that tests sharing one process (and
 // one reference store) never see each other's references.
 
