@@ -1,5 +1,5 @@
-// Any bytes as a bitmap file and as a resource's DIB: either refused, or an image within the
-// decoder's limits whose every pixel was written.
+// Any bytes as a bitmap file, as a resource's DIB and as an icon image: either refused, or an
+// image within the decoder's limits whose every pixel was written, with a mask bit for each.
 
 #include "platform/gdi/Dib.h"
 
@@ -29,5 +29,11 @@ void Check(const std::shared_ptr<Surface>& image) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Check(DecodeBmpFile(data, size));
     Check(DecodeDib(data, size));
+    if (std::optional<IconBits> icon = DecodeIconDib(data, size)) {
+        Check(icon->color);
+        if (icon->color == nullptr || icon->transparent.size() != icon->color->pixels.size()) {
+            std::abort();
+        }
+    }
     return 0;
 }

@@ -160,23 +160,45 @@ std::uint32_t Pixel(const Layout& layout, const BYTE* row, LONG x) {
     }
 }
 
-std::shared_ptr<Surface> Decode(const BYTE* data, std::size_t size,
-                                std::optional<std::size_t> bitsOffset) {
-    std::optional<Layout> layout = ReadLayout(data, size, bitsOffset);
-    if (!layout) {
-        return nullptr;
-    }
-    auto surface = std::make_shared<Surface>(layout->width, layout->height, 0);
-    for (LONG y = 0; y < layout->height; ++y) {
-        LONG stored = layout->topDown ? y : layout->height - 1 - y;
+std::shared_ptr<Surface> Pixels(const Layout& layout, const BYTE* data) {
+    auto surface = std::make_shared<Surface>(layout.width, layout.height, 0);
+    for (LONG y = 0; y < layout.height; ++y) {
+        LONG stored = layout.topDown ? y : layout.height - 1 - y;
         const BYTE* row =
-            data + layout->bitsOffset + static_cast<std::size_t>(stored) * layout->stride;
+            data + layout.bitsOffset + static_cast<std::size_t>(stored) * layout.stride;
         std::uint32_t* out = surface->Row(y);
-        for (LONG x = 0; x < layout->width; ++x) {
-            out[x] = Pixel(*layout, row, x);
+        for (LONG x = 0; x < layout.width; ++x) {
+            out[x] = Pixel(layout, row, x);
         }
     }
     return surface;
+}
+
+std::shared_ptr<Surface> Decode(const BYTE* data, std::size_t size,
+                                std::optional<std::size_t> bitsOffset) {
+    std::optional<Layout> layout = ReadLayout(data, size, bitsOffset);
+    return layout ? Pixels(*layout, data) : nullptr;
+}
+
+// The AND mask below an icon's colour bits: one bit a pixel, rows bottom up like the colours.
+std::optional<std::vector<bool>> IconMask(const Layout& layout, const BYTE* data,
+                                          std::size_t size) {
+    std::size_t at = layout.bitsOffset + layout.stride * static_cast<std::size_t>(layout.height);
+    std::size_t stride = (static_cast<std::size_t>(layout.width) + 31) / 32 * 4;
+    if (at > size || stride * static_cast<std::size_t>(layout.height) > size - at) {
+        return std::nullopt;
+    }
+    std::vector<bool> transparent(static_cast<std::size_t>(layout.width) *
+                                  static_cast<std::size_t>(layout.height));
+    for (LONG y = 0; y < layout.height; ++y) {
+        LONG stored = layout.topDown ? y : layout.height - 1 - y;
+        const BYTE* row = data + at + static_cast<std::size_t>(stored) * stride;
+        for (LONG x = 0; x < layout.width; ++x) {
+            transparent[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.width) +
+                        static_cast<std::size_t>(x)] = ((row[x / 8] >> (7 - x % 8)) & 1) != 0;
+        }
+    }
+    return transparent;
 }
 
 } // namespace
@@ -194,6 +216,31 @@ std::shared_ptr<Surface> DecodeBmpFile(const BYTE* data, std::size_t size) {
         return nullptr;
     }
     return Decode(data + kFileHeaderSize, size - kFileHeaderSize, offset - kFileHeaderSize);
+}
+
+std::optional<IconBits> DecodeIconDib(const BYTE* data, std::size_t size) {
+    if (data == nullptr || size < kInfoHeaderSize) {
+        return std::nullopt;
+    }
+    // The header's height counts the mask's rows too.
+    auto height = static_cast<std::int32_t>(U32(data + 8));
+    if (height <= 0 || height % 2 != 0) {
+        return std::nullopt;
+    }
+    std::vector<BYTE> copy(data, data + size);
+    auto half = static_cast<std::uint32_t>(height / 2);
+    for (int i = 0; i < 4; ++i) {
+        copy[8 + static_cast<std::size_t>(i)] = static_cast<BYTE>(half >> (8 * i));
+    }
+    std::optional<Layout> layout = ReadLayout(copy.data(), size, std::nullopt);
+    if (!layout || layout->red) {
+        return std::nullopt;
+    }
+    std::optional<std::vector<bool>> mask = IconMask(*layout, data, size);
+    if (!mask) {
+        return std::nullopt;
+    }
+    return IconBits{Pixels(*layout, data), std::move(*mask)};
 }
 
 HBITMAP CreateBitmapFromDib(const void* dib, std::size_t size) {

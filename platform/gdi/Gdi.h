@@ -113,3 +113,7 @@ inline constexpr DWORD ERROR_BAD_FORMAT = 11;
 // or 32 bits per pixel, stretched to width x height when they are not 0. A file that is not
 // such a BMP, or beyond the decoder's limits, gives null with ERROR_BAD_FORMAT.
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags);
+// A bitmap resource of the module. A null module means the original platform's predefined
+// bitmaps, which this platform does not have (ERROR_NOT_SUPPORTED); a resource that is not a
+// bitmap the decoder takes gives null with ERROR_BAD_FORMAT.
+HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);

@@ -1,6 +1,7 @@
 #include "platform/file/File.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/Objects.h"
+#include "platform/resources/Resources.h"
 
 namespace {
 
@@ -51,4 +52,25 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int hei
         surface = Stretch(*surface, w, h);
     }
     return AddObject(std::make_shared<BitmapObject>(std::move(surface)));
+}
+
+std::optional<std::span<const BYTE>> ResourceData(HINSTANCE module, LPCSTR name, LPCSTR type) {
+    HRSRC found = FindResourceA(module, name, type);
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+    if (data == nullptr) {
+        return std::nullopt;
+    }
+    return std::span<const BYTE>(data, SizeofResource(module, found));
+}
+
+HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name) {
+    if (instance == nullptr) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    std::optional<std::span<const BYTE>> data = ResourceData(instance, name, RT_BITMAP);
+    return data ? CreateBitmapFromDib(data->data(), data->size()) : nullptr;
 }

@@ -136,6 +136,7 @@ HGDIOBJ SelectLocked(DcObject& dc, std::shared_ptr<GdiObject> object, HGDIOBJ ha
     case GdiKind::Font:
         return Swap(dc.font, dc.fontHandle, std::move(object), handle);
     case GdiKind::Dc:
+    case GdiKind::Icon:
         return nullptr;
     }
     return nullptr;
@@ -173,6 +174,18 @@ std::shared_ptr<GdiObject> FindObject(HGDIOBJ handle) {
     return FindLocked(t, handle);
 }
 
+BOOL RemoveObject(HGDIOBJ handle, GdiKind kind) {
+    Table& t = TheTable();
+    std::lock_guard guard(t.lock);
+    std::shared_ptr<GdiObject> found = FindLocked(t, handle);
+    if (found == nullptr || found->kind != kind) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    t.objects.erase(reinterpret_cast<std::uintptr_t>(handle));
+    return TRUE;
+}
+
 HGDIOBJ GetStockObject(int object) {
     Table& t = TheTable();
     std::lock_guard guard(t.lock);
@@ -195,7 +208,7 @@ BOOL DeleteObject(HGDIOBJ object) {
     Table& t = TheTable();
     std::lock_guard guard(t.lock);
     std::shared_ptr<GdiObject> found = FindLocked(t, object);
-    if (found == nullptr || found->kind == GdiKind::Dc) {
+    if (found == nullptr || found->kind == GdiKind::Dc || found->kind == GdiKind::Icon) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }

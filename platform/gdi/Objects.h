@@ -7,8 +7,9 @@
 #include "platform/gdi/Raster.h"
 
 #include <memory>
+#include <vector>
 
-enum class GdiKind { Bitmap, Brush, Pen, Font, Dc };
+enum class GdiKind { Bitmap, Brush, Pen, Font, Dc, Icon };
 
 struct GdiObject {
     explicit GdiObject(GdiKind k) : kind(k) {}
@@ -22,6 +23,14 @@ struct BitmapObject : GdiObject {
     explicit BitmapObject(std::shared_ptr<Surface> s)
         : GdiObject(GdiKind::Bitmap), surface(std::move(s)) {}
     std::shared_ptr<Surface> surface;
+};
+
+// An icon: its colours and which of its pixels are transparent. Deleted with DestroyIcon only.
+struct IconObject : GdiObject {
+    IconObject(std::shared_ptr<Surface> c, std::vector<bool> t)
+        : GdiObject(GdiKind::Icon), color(std::move(c)), transparent(std::move(t)) {}
+    std::shared_ptr<Surface> color;
+    std::vector<bool> transparent;
 };
 
 struct BrushObject : GdiObject {
@@ -67,6 +76,8 @@ struct DcObject : GdiObject {
 
 HGDIOBJ AddObject(std::shared_ptr<GdiObject> object);
 std::shared_ptr<GdiObject> FindObject(HGDIOBJ handle);
+// Takes an object of that kind out of the table; FALSE (ERROR_INVALID_HANDLE) for any other.
+BOOL RemoveObject(HGDIOBJ handle, GdiKind kind);
 
 template <class T>
 std::shared_ptr<T> FindObjectOf(HGDIOBJ handle, GdiKind kind) {

@@ -139,7 +139,9 @@ bool TakeMessage(MSG* msg, HWND window, UINT min, UINT max, bool remove, bool wa
         if (!wait) {
             return false;
         }
+        q.waiting = true;
         q.wake.wait(lock);
+        q.waiting = false;
     }
 }
 

@@ -88,6 +88,7 @@ struct ThreadQueue {
     std::deque<MSG> posted;
     std::deque<InputEvent> input;
     bool cooking = false;
+    bool waiting = false; // blocked for want of anything to take
     bool quit = false;
     int quitCode = 0;
     HWND active = nullptr;

@@ -7,6 +7,7 @@
 #include "server/driver/IEEvents.h"
 #include "server/driver/P3P_BrowserDriver.h"
 #include "server/preferences/P3P_Pref.h"
+#include "server/ui/Bar.h"
 
 namespace {
 
@@ -116,8 +117,11 @@ void CP3P_BrowserDriver::EvaluateCurrentPage() {
 }
 
 void CP3P_BrowserDriver::SetCurrentResult(std::unique_ptr<CP3P_Rule> result) {
-    // The band and the status panel, once they exist, are given every new result here.
+    // The status panel, once it exists, is given a copy of every new result here.
     m_currentResult = std::move(result);
+    if (m_band != nullptr) {
+        m_band->SetStatus(m_currentResult.get());
+    }
 }
 
 std::string CP3P_BrowserDriver::GetLocationURL() const {

@@ -1,6 +1,6 @@
 #include "platform/tools/rc/Symbols.h"
 
-#include "platform/window/Styles.h"
+#include "platform/window/Dialog.h"
 
 #include <algorithm>
 #include <iterator>
@@ -19,8 +19,8 @@ struct Symbol {
 #name, name                                                                                \
     }
 constexpr Symbol kSymbols[] = {
-    {"IDOK", 1},
-    {"IDCANCEL", 2},
+    SENTRANE_SYMBOL(IDOK),
+    SENTRANE_SYMBOL(IDCANCEL),
     {"IDC_STATIC", -1},
     SENTRANE_SYMBOL(WS_OVERLAPPED),
     SENTRANE_SYMBOL(WS_POPUP),

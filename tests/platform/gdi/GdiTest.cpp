@@ -1,6 +1,9 @@
 #include "platform/display/Fonts.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/Font.h"
+#include "platform/gdi/Icon.h"
+#include "platform/module/Module.h"
+#include "platform/resources/Resources.h"
 #include "tests/support/TempDir.h"
 
 #include <cstring>
@@ -434,6 +437,81 @@ TEST(Text, TheDialogFontIsTheProportionalGothicWhereInstalled) {
     }
     EXPECT_EQ(ResolvedFontFamily("ＭＳ Ｐゴシック"), "IPAPGothic");
     EXPECT_EQ(ResolvedFontFamily("MS PGothic"), "IPAPGothic");
+}
+
+// The program's resources (gdi/fixtures/gdi.rc): a 3 x 2 bitmap, red, green and blue over
+// white, and an icon with a 16-pixel dark red image and a 32-pixel green one whose top left
+// 4 x 4 corner is transparent.
+TEST(Gdi, BitmapsAndIconsComeFromTheModulesResources) {
+    HINSTANCE program = GetModuleHandleA(nullptr);
+    HBITMAP bitmap = LoadBitmapA(program, MAKEINTRESOURCEA(10));
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP info{};
+    ASSERT_EQ(GetObjectA(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmWidth, 3);
+    EXPECT_EQ(info.bmHeight, 2);
+    {
+        Canvas canvas(3, 2);
+        HDC memory = CreateCompatibleDC(nullptr);
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        BitBlt(canvas.dc(), 0, 0, 3, 2, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, previous);
+        DeleteDC(memory);
+        EXPECT_EQ(GetPixel(canvas.dc(), 0, 0), kRed);
+        EXPECT_EQ(GetPixel(canvas.dc(), 2, 0), kBlue);
+        EXPECT_EQ(GetPixel(canvas.dc(), 1, 1), kWhite);
+    }
+    EXPECT_TRUE(DeleteObject(bitmap));
+
+    struct Refusal {
+        const char* name;
+        HINSTANCE module;
+        WORD id;
+        DWORD error;
+    } refusals[] = {
+        {"no such bitmap", program, 99, ERROR_RESOURCE_NAME_NOT_FOUND},
+        {"the predefined bitmaps", nullptr, 10, ERROR_NOT_SUPPORTED},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        SetLastError(0);
+        EXPECT_EQ(LoadBitmapA(r.module, MAKEINTRESOURCEA(r.id)), nullptr);
+        EXPECT_EQ(GetLastError(), r.error);
+    }
+    EXPECT_EQ(LoadIconA(program, MAKEINTRESOURCEA(10)), nullptr);
+    EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(20)), nullptr);
+
+    HICON icon = LoadIconA(program, MAKEINTRESOURCEA(20));
+    ASSERT_NE(icon, nullptr);
+    constexpr COLORREF kLeaf = RGB(0, 128, 0);
+    struct Drawing {
+        const char* name;
+        int size;
+        UINT flags;
+        POINT corner; // a pixel of the transparent corner
+        COLORREF cornerColour;
+    } drawings[] = {
+        {"own size, masked", 0, DI_NORMAL, {1, 1}, kWhite},
+        {"own size, every pixel", 0, DI_IMAGE, {1, 1}, kLeaf},
+        {"the system's size", 0, DI_NORMAL | DI_DEFAULTSIZE, {3, 3}, kWhite},
+        {"halved", 16, DI_NORMAL, {1, 1}, kWhite},
+    };
+    for (const Drawing& d : drawings) {
+        SCOPED_TRACE(d.name);
+        Canvas canvas(40, 40);
+        canvas.Fill(RECT{0, 0, 40, 40}, kWhite);
+        ASSERT_TRUE(DrawIconEx(canvas.dc(), 0, 0, icon, d.size, d.size, 0, nullptr, d.flags));
+        EXPECT_EQ(GetPixel(canvas.dc(), d.corner.x, d.corner.y), d.cornerColour);
+        int drawn = d.size == 0 ? 32 : d.size;
+        EXPECT_EQ(GetPixel(canvas.dc(), drawn - 1, drawn - 1), kLeaf);
+        EXPECT_EQ(GetPixel(canvas.dc(), drawn, drawn), kWhite);
+    }
+    // Icons are not GDI objects to delete, and a destroyed one is refused.
+    EXPECT_FALSE(DeleteObject(icon));
+    EXPECT_TRUE(DestroyIcon(icon));
+    EXPECT_FALSE(DestroyIcon(icon));
+    Canvas canvas(4, 4);
+    EXPECT_FALSE(DrawIconEx(canvas.dc(), 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
 }
 
 } // namespace
