@@ -188,13 +188,15 @@ std::string PageCutText(PageCut cut) {
     case PageCut::None:
         return "not cut";
     case PageCut::Depth:
-        return "nested deeper than " + std::to_string(kMaxHtmlDepth) + " elements";
+        return "it is nested deeper than " + std::to_string(kMaxHtmlDepth) + " elements";
     case PageCut::Nodes:
-        return "longer than " + std::to_string(kMaxHtmlNodes) + " elements and texts";
+        return "it has more than " + std::to_string(kMaxHtmlNodes) + " elements and texts";
     case PageCut::Time:
-        return "slower to read than " + std::to_string(kMaxHtmlParseSeconds) + " s";
+        return "it took longer than " + std::to_string(kMaxHtmlParseSeconds) + " s to read";
+    case PageCut::Attributes:
+        return "an element has more than " + std::to_string(kMaxHtmlAttributes) + " attributes";
     case PageCut::Parser:
-        return "not readable to its end";
+        return "the parser stopped before its end";
     }
     return "cut";
 }
@@ -207,8 +209,11 @@ ParsedHtml ParseHtml(std::string_view bytes, const std::optional<std::string>& c
     if (bytes.size() > static_cast<size_t>(INT_MAX)) {
         return {{}, PageCut::Parser};
     }
-    htmlParserCtxtPtr parser =
-        htmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
+    const size_t readable = EndBeforeCrowdedTag(bytes);
+    if (readable == 0) {
+        return {{}, PageCut::Attributes};
+    }
+    htmlParserCtxtPtr parser = htmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(readable));
     if (parser == nullptr) {
         return {{}, PageCut::Parser};
     }
@@ -221,5 +226,8 @@ ParsedHtml ParseHtml(std::string_view bytes, const std::optional<std::string>& c
     (void)htmlParseDocument(parser);
     ParsedHtml parsed = builder.Finish();
     htmlFreeParserCtxt(parser);
+    if (parsed.cut == PageCut::None && readable < bytes.size()) {
+        parsed.cut = PageCut::Attributes;
+    }
     return parsed;
 }

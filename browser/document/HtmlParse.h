@@ -3,6 +3,7 @@
 // Reading a page of HTML into its tree, with the parser's limits. Reaching a limit keeps what
 // came before it and says where the page was cut.
 
+#include "browser/document/HtmlAttributes.h"
 #include "browser/document/HtmlTree.h"
 
 #include <optional>
@@ -21,11 +22,13 @@ enum class PageCut {
     Nodes,
     // Reading the page took longer than kMaxHtmlParseSeconds.
     Time,
+    // An element with more than kMaxHtmlAttributes attributes: the page ends before it.
+    Attributes,
     // The parser itself stopped before the end of the page.
     Parser,
 };
 
-// Where the page was cut, as the end of a sentence: "nested deeper than 200 elements".
+// Why the page was cut, as a clause: "it is nested deeper than 200 elements".
 std::string PageCutText(PageCut cut);
 
 struct ParsedHtml {

@@ -79,7 +79,7 @@ std::string StatusOf(const Document* document) {
     if (document == nullptr || document->Cut() == PageCut::None) {
         return "Done";
     }
-    return "Done, but only the start of the page is shown: it is " + PageCutText(document->Cut());
+    return "Done, but only the start of the page is shown: " + PageCutText(document->Cut());
 }
 
 Navigating Who(const FrameNode& frame) {

@@ -117,6 +117,14 @@ TEST(Html, LimitsCutThePageWhereTheyAreReached) {
     for (size_t i = 0; i < kMaxHtmlNodes; ++i) {
         many += "<br>";
     }
+    // Attributes whose values hide the tag's end from a reader that ignores quotes.
+    auto crowded = [](size_t count) {
+        std::string tag = "<p";
+        for (size_t i = 0; i < count; ++i) {
+            tag += " a" + std::to_string(i) + "='<b>'";
+        }
+        return tag + ">";
+    };
     struct Case {
         const char* name;
         std::string html;
@@ -124,6 +132,13 @@ TEST(Html, LimitsCutThePageWhereTheyAreReached) {
     } cases[] = {
         {"deep", deep + "deepest<p>after", PageCut::Depth},
         {"many", many, PageCut::Nodes},
+        // So many that the parser alone would take hours over them.
+        {"crowded", "<p>before</p>" + crowded(400000) + "after", PageCut::Attributes},
+        {"crowded past the limit", "<p>before</p>" + crowded(kMaxHtmlAttributes + 1),
+         PageCut::Attributes},
+        {"crowded at the limit", crowded(kMaxHtmlAttributes) + "x", PageCut::None},
+        {"crowded in a comment and a script",
+         "<!--" + crowded(40000) + "--><script>" + crowded(40000) + "</script>", PageCut::None},
         {"within", "<p>x</p>", PageCut::None},
         {"empty", "", PageCut::None},
     };
@@ -131,6 +146,12 @@ TEST(Html, LimitsCutThePageWhereTheyAreReached) {
         SCOPED_TRACE(c.name);
         ParsedHtml parsed = ParseHtml(c.html, std::nullopt);
         EXPECT_EQ(parsed.cut, c.cut);
+        // What comes before the cut is kept.
+        if (c.cut == PageCut::Attributes) {
+            ASSERT_GE(parsed.tree.nodes.size(), 4u);
+            EXPECT_EQ(parsed.tree.nodes[3].text, "before");
+            EXPECT_EQ(parsed.tree.nodes.size(), 4u);
+        }
         EXPECT_LE(parsed.tree.nodes.size(), kMaxHtmlNodes);
         for (const HtmlNode& node : parsed.tree.nodes) {
             EXPECT_LE(node.depth, kMaxHtmlDepth);

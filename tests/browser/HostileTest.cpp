@@ -101,8 +101,8 @@ TEST_F(Hostile, MarkupNestedWithoutEndIsCutAndSaysSo) {
     Reply<NavigationResult> reply = window->Navigate(m_site.URL("/deep"));
     ASSERT_EQ(reply.status, WaitStatus::Done);
     EXPECT_EQ(reply.value.outcome, NavigationOutcome::Loaded);
-    EXPECT_EQ(LastStatus(), "Done, but only the start of the page is shown: it is " +
-                                PageCutText(PageCut::Depth));
+    EXPECT_EQ(LastStatus(),
+              "Done, but only the start of the page is shown: " + PageCutText(PageCut::Depth));
     // What lies beyond the cut is not shown.
     EXPECT_TRUE(window->Links().value.empty());
 }

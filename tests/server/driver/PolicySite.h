@@ -32,9 +32,10 @@ private:
     std::string Respond(const std::string& request);
 
     std::string m_directory;
-    RawServer m_server;
     mutable std::mutex m_lock;
     std::map<std::string, int> m_requests;
+    // Last: its thread answers requests from the moment it is made until it is destroyed.
+    RawServer m_server;
 };
 
 // The current test's name, as a directory name.
