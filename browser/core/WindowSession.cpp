@@ -207,7 +207,8 @@ bool WindowSession::FollowLink(const LinkChoice& link, Navigator::Done done) {
 
 bool WindowSession::FollowLink(FrameNode& frame, NodeIndex anchor, Navigator::Done done) {
     const ShownPage* page = frame.Page();
-    if (m_closed || page == nullptr || !page->document) {
+    if (m_closed || page == nullptr || !page->document ||
+        anchor >= page->document->Nodes().size() || !page->document->Node(anchor).IsElement("a")) {
         return false;
     }
     std::optional<std::string> href = page->document->Link(anchor, "href");

@@ -41,8 +41,8 @@ public:
     // Follows a link of the window's document; false, with nothing started, when there is no
     // such link.
     bool FollowLink(const LinkChoice& link, Navigator::Done done);
-    // Follows the anchor of a document shown in the frame (the top one is the window's), to
-    // the frame its target names; false when the anchor has no link.
+    // Follows the anchor (an <a> element of the document shown in the frame; the top frame is
+    // the window) to the frame its target names; false when it is no anchor or has no link.
     bool FollowLink(FrameNode& frame, NodeIndex anchor, Navigator::Done done);
     void WhenRested(std::function<void()> work);
     ButtonPress PressButton(const std::string& text);
