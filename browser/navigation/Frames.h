@@ -6,8 +6,8 @@
 // the frame's navigation events carry as their first argument; it stops answering when its
 // frame is gone. Only on the window's thread.
 //
-// A page view lays the tree out from Navigator::Top(): each frame's Page(), and within it the
-// Document of an HTML page and the frames in the order of its frame elements.
+// A page view lays the tree out from WindowSession::Content(): each frame's Page(), and within it
+// the Document of an HTML page and the frames in the order of its frame elements.
 
 #include "browser/document/Document.h"
 #include "browser/navigation/Navigation.h"
