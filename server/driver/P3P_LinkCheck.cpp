@@ -80,6 +80,33 @@ VARIANT Position(LONG position) {
     return value;
 }
 
+// A range over the text of the document's body; none without a body.
+ComPtr<IHTMLTxtRange> BodyRange(IHTMLDocument2* document) {
+    ComPtr<IHTMLElement> body;
+    if (FAILED(document->get_body(body.Put()))) {
+        return {};
+    }
+    ComPtr<IHTMLBodyElement> bodyElement =
+        Query<IHTMLBodyElement>(body.Get(), IID_IHTMLBodyElement);
+    ComPtr<IHTMLTxtRange> range;
+    if (!bodyElement || FAILED(bodyElement->createTextRange(range.Put()))) {
+        return {};
+    }
+    return range;
+}
+
+// A range whose move fails still spans what it spanned before: it is not coloured.
+void Colour(IHTMLTxtRange* range, IHTMLElement* element, int code) {
+    if (range == nullptr || FAILED(range->moveToElementText(element))) {
+        return;
+    }
+    AutomationText command(u"BackColor");
+    AutomationText colour(ColourOf(code));
+    VARIANT_BOOL done = VARIANT_FALSE;
+    // A command that fails changes nothing worth telling.
+    (void)range->execCommand(command.Get(), VARIANT_FALSE, colour.AsVariant(), &done);
+}
+
 std::string HrefOf(IHTMLAnchorElement* anchor) {
     BSTR href = nullptr;
     std::string target = SUCCEEDED(anchor->get_href(&href)) ? TextOf(href) : std::string();
@@ -103,6 +130,8 @@ void CP3P_BrowserDriver::CheckLinks(bool mark) {
     }
     // A policy that could not be had is asked for again at each check, not at each link.
     std::erase_if(m_linkMarks, [](const auto& entry) { return !entry.second.lasting; });
+    // One range serves every link, moved to each in turn: MarkLink's own, made once.
+    ComPtr<IHTMLTxtRange> range;
     for (LONG i = 0; i < count; ++i) {
         ComPtr<IDispatch> element;
         if (FAILED(anchors->item(Position(i), Position(0), element.Put())) || !element) {
@@ -115,9 +144,13 @@ void CP3P_BrowserDriver::CheckLinks(bool mark) {
         }
         int code = mark ? LinkMark(HrefOf(anchor.Get())) : kUnmark;
         ComPtr<IHTMLElement> marked = Query<IHTMLElement>(element.Get(), IID_IHTMLElement);
-        if (code != kNoMark && marked) {
-            MarkLink(marked.Get(), code, document.Get());
+        if (code == kNoMark || !marked) {
+            continue;
         }
+        if (!range) {
+            range = BodyRange(document.Get());
+        }
+        Colour(range.Get(), marked.Get(), code);
     }
 }
 
@@ -150,22 +183,8 @@ int CP3P_BrowserDriver::LinkMark(const std::string& target) {
     return code;
 }
 
-// A range whose move fails still spans the whole body: it is not coloured.
 void CP3P_BrowserDriver::MarkLink(IHTMLElement* element, int code, IHTMLDocument2* document) {
-    ComPtr<IHTMLElement> body;
-    if (element == nullptr || document == nullptr || FAILED(document->get_body(body.Put()))) {
-        return;
+    if (element != nullptr && document != nullptr) {
+        Colour(BodyRange(document).Get(), element, code);
     }
-    ComPtr<IHTMLBodyElement> bodyElement =
-        Query<IHTMLBodyElement>(body.Get(), IID_IHTMLBodyElement);
-    ComPtr<IHTMLTxtRange> range;
-    if (!bodyElement || FAILED(bodyElement->createTextRange(range.Put())) || !range ||
-        FAILED(range->moveToElementText(element))) {
-        return;
-    }
-    AutomationText command(u"BackColor");
-    AutomationText colour(ColourOf(code));
-    VARIANT_BOOL done = VARIANT_FALSE;
-    // A command that fails changes nothing worth telling.
-    (void)range->execCommand(command.Get(), VARIANT_FALSE, colour.AsVariant(), &done);
 }

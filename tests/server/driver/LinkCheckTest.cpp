@@ -6,6 +6,7 @@
 #include "server/discovery/P3P_PolicyStore.h"
 #include "tests/server/driver/DriverFixture.h"
 
+#include <algorithm>
 #include <libxml/tree.h>
 
 namespace {
@@ -121,6 +122,35 @@ TEST_F(LinkCheck, ARuleAddedChangesTheNextCheck) {
     ASSERT_TRUE(GetPref().AddRule("reject", xmlDocGetRootElement(accepted->GetDocument())));
     m_driver->CheckLinks(true);
     EXPECT_EQ(Colours(), (std::vector<std::string>{"RED", "PINK"}));
+}
+
+TEST_F(LinkCheck, MarkLinkColoursOnlyAnAnchorOfItsDocument) {
+    Document& document = Show({"accept.html", "warn.html"});
+    ComPtr<IHTMLDocument2> html;
+    ASSERT_HR(S_OK, document.Automation()->QueryInterface(IID_IHTMLDocument2, html.PutVoid()));
+    auto elementOf = [](Document& owner, size_t anchor) {
+        ComPtr<IHTMLElementCollection> all;
+        ComPtr<IDispatch> item;
+        ComPtr<IHTMLElement> element;
+        ComPtr<IHTMLDocument2> ownerHtml;
+        EXPECT_HR(S_OK,
+                  owner.Automation()->QueryInterface(IID_IHTMLDocument2, ownerHtml.PutVoid()));
+        EXPECT_HR(S_OK, ownerHtml->get_all(all.Put()));
+        const auto position = static_cast<LONG>(
+            std::find(owner.Elements()->begin(), owner.Elements()->end(), owner.Anchors()[anchor]) -
+            owner.Elements()->begin());
+        EXPECT_HR(S_OK, all->item(LongVariant(position), LongVariant(0), item.Put()));
+        EXPECT_HR(S_OK, item->QueryInterface(IID_IHTMLElement, element.PutVoid()));
+        return element;
+    };
+    m_driver->MarkLink(elementOf(document, 1).Get(), 3, html.Get());
+    EXPECT_EQ(Colours(), (std::vector<std::string>{"-", "RED"}));
+    // An element of another document leaves the range where it was, and nothing is coloured.
+    Document other(m_site.URL("other.html"), ParseHtml("<a href=x>x</a>", std::nullopt));
+    m_driver->MarkLink(elementOf(other, 0).Get(), 1, html.Get());
+    EXPECT_EQ(Colours(), (std::vector<std::string>{"-", "RED"}));
+    EXPECT_EQ(other.BackgroundShown(other.Anchors()[0]), nullptr);
+    m_driver->MarkLink(nullptr, 1, html.Get());
 }
 
 TEST_F(LinkCheck, NothingHappensWithoutAnHtmlDocument) {
