@@ -29,8 +29,9 @@ protected:
 };
 
 TEST_F(Navigation, DecisionByBehavior) {
-    // The prompts cannot be shown yet, which counts as an answer other than their default
-    // button: a warning lets the page load, an information or the no-policy prompt does not.
+    // This binary carries no dialog templates, so no prompt can be made: each answers at once
+    // with something other than its default button, without waiting. A warning then lets the
+    // page load; an information or the no-policy prompt does not.
     struct Case {
         const char* page;
         const char* ignoreUnknown; // null: no settings file
