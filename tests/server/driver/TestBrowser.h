@@ -27,6 +27,8 @@ public:
     bool m_locationFails = false;
     // When set, the browser offers no connection point for its events.
     bool m_noEvents = false;
+    // The window that get_HWND reports; without one get_HWND fails.
+    HWND m_window = nullptr;
 
     // BeforeNavigate2 for the URL, with the browser as the navigating object; whether a handler
     // cancelled it.
@@ -115,8 +117,8 @@ public:
         return S_OK;
     }
     HRESULT get_HWND(SHANDLE_PTR* window) override {
-        *window = 0;
-        return E_FAIL;
+        *window = reinterpret_cast<SHANDLE_PTR>(m_window);
+        return m_window != nullptr ? S_OK : E_FAIL;
     }
     HRESULT GetTypeInfoCount(UINT* count) override {
         *count = 0;
