@@ -84,7 +84,9 @@ protected:
         return GetPref().Evaluate(*Policy(name, text));
     }
     static CP3P_Policy* Policy(const std::string& name, const std::string& text) {
-        std::string uri = "http://policies.test/" + TestDirectoryName() + "/" + name;
+        return PolicyAt("http://policies.test/" + TestDirectoryName() + "/" + name, text);
+    }
+    static CP3P_Policy* PolicyAt(const std::string& uri, const std::string& text) {
         EXPECT_TRUE(CP3P_PolicyStore::WriteCachedPolicy(uri, text));
         return CP3P_PolicyStore::GetStore().FindOrCreate(uri);
     }
