@@ -2,7 +2,10 @@
 // Escape, with the browser window disabled while they wait.
 
 #include "platform/automation/Settle.h"
+#include "platform/display/Fonts.h"
+#include "platform/gdi/Font.h"
 #include "platform/window/Input.h"
+#include "platform/window/Paint.h"
 #include "server/resources/resource.h"
 #include "server/ui/P3P_DialogInform.h"
 #include "server/ui/P3P_DialogUnknown.h"
@@ -246,6 +249,30 @@ TEST_F(Prompts, NestedPromptsAnsweredOuterFirstReturnInnerFirst) {
     EXPECT_EQ(record, (std::vector<std::string>{"inner 1", "browser disabled", "outer 1"}));
     DestroyWindow(opener);
     UnregisterClassA(windowClass.lpszClassName, nullptr);
+}
+
+// The dialog font stands for a face with the original's proportions: the labels laid out for it
+// fit their controls, the no-policy box's the tightest of them beside its box and gap.
+TEST_F(Prompts, TheNoPolicyBoxLabelFitsBesideItsBox) {
+    if (ResolvedFontFamily("ＭＳ Ｐゴシック") != "Ume P Gothic") {
+        GTEST_SKIP() << "fonts-horai-umefont is not installed";
+    }
+    CP3P_DialogUnknown prompt;
+    ASSERT_EQ(prompt.Execute(false, false), -1);
+    HWND box = GetDlgItem(prompt.m_hWnd, IDC_ALWAYS_ACCESS);
+    RECT client{};
+    GetClientRect(box, &client);
+    HDC dc = GetDC(box);
+    HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(box, WM_GETFONT, 0, 0)));
+    RECT text{};
+    std::string label = Control(prompt.m_hWnd, IDC_ALWAYS_ACCESS).text;
+    DrawTextA(dc, label.c_str(), static_cast<int>(label.size()), &text,
+              DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, previous);
+    ReleaseDC(box, dc);
+    // The box is 13 pixels wide and its label starts 4 pixels after it.
+    EXPECT_LE(text.right - text.left + 17, client.right) << label;
 }
 
 TEST_F(Prompts, APromptWithoutItsTemplateAnswersAtOnce) {
