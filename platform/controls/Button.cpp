@@ -13,10 +13,6 @@ DWORD TypeOf(HWND window) {
     return StyleOf(window) & BS_TYPEMASK;
 }
 
-bool IsRadio(DWORD type) {
-    return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
-}
-
 WPARAM MostCheck(DWORD type) {
     switch (type) {
     case BS_3STATE:
@@ -53,14 +49,7 @@ void SetPushed(HWND window, ButtonState& state, bool pushed) {
 }
 
 LRESULT OnSetCheck(HWND window, ButtonState& state, WPARAM wParam) {
-    DWORD type = TypeOf(window);
-    WPARAM check = std::min(wParam, MostCheck(type));
-    // The checked button of a radio group is the one Tab stops at.
-    if (IsRadio(type)) {
-        DWORD style = StyleOf(window);
-        style = check != BST_UNCHECKED ? style | WS_TABSTOP : style & ~WS_TABSTOP;
-        SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(style));
-    }
+    WPARAM check = std::min(wParam, MostCheck(TypeOf(window)));
     if (state.check != check) {
         state.check = check;
         Redraw(window);

@@ -39,9 +39,10 @@ inline constexpr UINT ILD_TRANSPARENT = 0x0001;
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
 BOOL ImageList_Destroy(HIMAGELIST list);
 // A bitmap wider than the images gives as many images as fit whole, from the left; columns
-// left over are dropped, and rows past the image height too. With ILC_MASK, the mask bitmap's
-// white pixels are transparent; without a mask every pixel is drawn. Returns the index of the
-// first image added, -1 when none is (a bitmap narrower than one image, or a bad handle).
+// left over are dropped, and rows past the image height too. With ILC_MASK, the pixels that
+// are not black in the mask bitmap are transparent; without a mask every pixel is drawn. Returns
+// the index of the first image added, -1 when none is (a bitmap narrower than one image, or a bad
+// handle).
 int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
 int ImageList_GetImageCount(HIMAGELIST list);
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
@@ -111,7 +112,9 @@ inline constexpr UINT TV_FIRST = 0x1100;
 // lParam TVINSERTSTRUCTA*; gives the new item, null when the parent or the item to insert
 // after is not one of the tree's (the latter must be a child of the parent).
 inline constexpr UINT TVM_INSERTITEMA = TV_FIRST + 0;
-// lParam the item, or TVI_ROOT (or null) for every item.
+// lParam the item, or TVI_ROOT (or null) for every item. When the selected item goes, its next
+// sibling is selected, else its previous one, else its parent (none when all go), and
+// TVN_SELCHANGEDA tells it (TVC_UNKNOWN, the deleted item as itemOld).
 inline constexpr UINT TVM_DELETEITEM = TV_FIRST + 1;
 // wParam TVE_*, lParam the item.
 inline constexpr UINT TVM_EXPAND = TV_FIRST + 2;

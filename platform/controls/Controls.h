@@ -52,11 +52,12 @@ inline constexpr WORD BN_CLICKED = 0;
 // Static controls. Text wraps between words (SS_LEFT, SS_CENTER, SS_RIGHT) or not at all
 // (SS_LEFTNOWORDWRAP); "&" underlines unless SS_NOPREFIX. A picture (SS_BITMAP) shows the
 // bitmap that STM_SETIMAGE gives it and takes the bitmap's size, unless SS_CENTERIMAGE centres
-// it in the control instead. A picture created with a title of the byte 0xFF followed by a
-// 16-bit ordinal (low byte first), as a dialog template's picture control names its bitmap,
-// loads that bitmap resource from its CREATESTRUCT's module and deletes it when it is
-// destroyed; a bitmap given by STM_SETIMAGE stays its giver's. Static controls are transparent
-// to the mouse: clicks reach the window below.
+// it in the control instead. A picture whose title names a bitmap resource loads it from the
+// module in its CREATESTRUCT: the title is the byte 0xFF and the ordinal's low and high bytes,
+// as a dialog template's picture control names its bitmap, or "#" and the ordinal in decimal.
+// The control deletes a bitmap it loaded when it is destroyed, unless STM_SETIMAGE has handed
+// it back; a bitmap given with STM_SETIMAGE stays its giver's. Static controls are transparent
+// to the mouse: clicks reach the window below. Icons (SS_ICON) are not shown.
 inline constexpr UINT STM_SETIMAGE = 0x0172;
 inline constexpr UINT STM_GETIMAGE = 0x0173;
 

@@ -58,6 +58,6 @@ BOOL GetMenuItemRect(HWND window, HMENU menu, UINT position, RECT* rect);
 // chosen command id, 0 when cancelled; without it the chosen id is posted to window as
 // WM_COMMAND (MAKEWPARAM(id, 0), lParam 0) and the result is TRUE, cancelled or not. window
 // must be one of the calling thread's; one menu at a time per thread
-// (ERROR_POPUP_ALREADY_ACTIVE).
+// (ERROR_POPUP_ALREADY_ACTIVE). An empty menu shows nothing and gives FALSE.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND window,
                     const RECT* rect);

@@ -3,8 +3,25 @@
 #include "server/driver/P3P_BrowserDriver.h"
 #include "server/driver/RefCount.h"
 #include "server/driver/Sentrane.h"
+#include "server/ui/Bar.h"
 
 #include <new>
+
+namespace {
+
+// The new object's interface for the caller. A failed query drops the only reference and so
+// destroys the object.
+template <class Object>
+HRESULT QueryNewObject(Object* created, REFIID iid, void** object) {
+    if (created == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    HRESULT result = created->QueryInterface(iid, object);
+    created->Release();
+    return result;
+}
+
+} // namespace
 
 CClassFactory::CClassFactory(REFCLSID clsid) : m_clsid(clsid) {
     ++g_objectCount;
@@ -48,20 +65,12 @@ HRESULT CClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object
         return CLASS_E_NOAGGREGATION;
     }
     if (m_clsid == CLSID_P3P_Bar) {
-        // The band is not built yet: its class is known but no object of it can be made.
-        return CLASS_E_CLASSNOTAVAILABLE;
+        return QueryNewObject(new (std::nothrow) CBar, iid, object);
     }
-    if (m_clsid != CLSID_P3P_BrowserDriver) {
-        return E_FAIL;
+    if (m_clsid == CLSID_P3P_BrowserDriver) {
+        return QueryNewObject(new (std::nothrow) CP3P_BrowserDriver, iid, object);
     }
-    auto* driver = new (std::nothrow) CP3P_BrowserDriver;
-    if (driver == nullptr) {
-        return E_OUTOFMEMORY;
-    }
-    // A failed query drops the only reference and so destroys the new object.
-    HRESULT result = driver->QueryInterface(iid, object);
-    driver->Release();
-    return result;
+    return E_FAIL;
 }
 
 HRESULT CClassFactory::LockServer(BOOL) {

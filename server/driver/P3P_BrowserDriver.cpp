@@ -6,56 +6,22 @@
 #include "server/driver/IEEvents.h"
 #include "server/driver/RefCount.h"
 #include "server/driver/Sentrane.h"
+#include "server/driver/WaitingList.h"
+#include "server/ui/Bar.h"
 #include "server/ui/P3P_DialogStatus.h"
 
-#include <algorithm>
-#include <mutex>
 #include <new>
-#include <vector>
 
 namespace {
 
-struct WaitingDriver {
-    DWORD threadId;
-    CP3P_BrowserDriver* driver;
-};
-
-// Helper objects attached on a thread where no band took them, in the order they came. Browser
-// windows attach and press their buttons on threads of their own, so the list has a lock of
-// its own, held only around the list. Entries are plain pointers: a driver leaves the list
-// when it is destroyed, so a waiting driver does not keep the module loaded.
-std::mutex g_waitingLock;
-std::vector<WaitingDriver> g_waitingDrivers;
-
-void AddWaitingDriver(DWORD threadId, CP3P_BrowserDriver* driver) {
-    std::lock_guard guard(g_waitingLock);
-    // A driver attached again after a detach is still waiting from its first attachment.
-    bool waiting = std::any_of(g_waitingDrivers.begin(), g_waitingDrivers.end(),
-                               [&](const WaitingDriver& entry) { return entry.driver == driver; });
-    if (!waiting) {
-        g_waitingDrivers.push_back({threadId, driver});
-    }
-}
-
-void RemoveWaitingDriver(CP3P_BrowserDriver* driver) {
-    std::lock_guard guard(g_waitingLock);
-    std::erase_if(g_waitingDrivers,
-                  [&](const WaitingDriver& entry) { return entry.driver == driver; });
-}
+// Helper objects attached on a thread where no band took them. Plain pointers, so a waiting
+// driver does not keep the module loaded.
+WaitingList<CP3P_BrowserDriver> g_waitingDrivers;
 
 } // namespace
 
 CP3P_BrowserDriver* TakeWaitingDriver(DWORD threadId) {
-    std::lock_guard guard(g_waitingLock);
-    auto found =
-        std::find_if(g_waitingDrivers.begin(), g_waitingDrivers.end(),
-                     [&](const WaitingDriver& entry) { return entry.threadId == threadId; });
-    if (found == g_waitingDrivers.end()) {
-        return nullptr;
-    }
-    CP3P_BrowserDriver* driver = found->driver;
-    g_waitingDrivers.erase(found);
-    return driver;
+    return g_waitingDrivers.Take(threadId);
 }
 
 CP3P_BrowserDriver::CP3P_BrowserDriver() {
@@ -63,7 +29,11 @@ CP3P_BrowserDriver::CP3P_BrowserDriver() {
 }
 
 CP3P_BrowserDriver::~CP3P_BrowserDriver() {
-    RemoveWaitingDriver(this);
+    g_waitingDrivers.Remove(this);
+    // A band that outlives its driver must not reach it afterwards.
+    if (m_band != nullptr) {
+        m_band->SetDriver(nullptr);
+    }
     // The browser detaches before its last release; a driver released while attached must not
     // leave its sink handing events to it.
     DropSink();
@@ -116,10 +86,13 @@ HRESULT CP3P_BrowserDriver::SetSite(IUnknown* site) {
         return S_OK;
     }
     if (m_band == nullptr) {
-        // No band class is served yet, so no band can be waiting: the driver waits for the
-        // toolbar button's object of its thread.
         m_threadId = GetCurrentThreadId();
-        AddWaitingDriver(m_threadId, this);
+        m_band = TakeWaitingBand(m_threadId);
+        if (m_band != nullptr) {
+            m_band->SetDriver(this);
+        } else if (!g_waitingDrivers.Add(m_threadId, this)) {
+            return E_OUTOFMEMORY;
+        }
     }
     m_sink = new (std::nothrow) CIEEvents(site, this);
     if (m_sink == nullptr) {

@@ -7,6 +7,7 @@
 #include "server/driver/IEEvents.h"
 #include "server/driver/P3P_BrowserDriver.h"
 #include "server/preferences/P3P_Pref.h"
+#include "server/ui/Bar.h"
 #include "server/ui/P3P_DialogInform.h"
 #include "server/ui/P3P_DialogStatus.h"
 #include "server/ui/P3P_DialogUnknown.h"
@@ -157,8 +158,11 @@ void CP3P_BrowserDriver::EvaluateCurrentPage() {
 }
 
 void CP3P_BrowserDriver::SetCurrentResult(std::unique_ptr<CP3P_Rule> result) {
-    // The band, once it exists, is given every new result here.
     m_currentResult = std::move(result);
+    if (m_band != nullptr) {
+        m_band->SetStatus(m_currentResult.get());
+    }
+    // The panel owns what it is given: a copy of its own.
     if (m_statusPanel != nullptr) {
         m_statusPanel->UpdateStatus(m_currentResult != nullptr ? m_currentResult->Clone()
                                                                : nullptr);

@@ -126,9 +126,6 @@ TEST_F(ButtonTest, AnAutomaticRadioButtonUnchecksOnlyItsOwnGroup) {
     EXPECT_EQ(Check(third), BST_CHECKED);
     EXPECT_EQ(Check(box), BST_CHECKED);
     EXPECT_EQ(Check(other), BST_CHECKED);
-    // The checked radio button is the group's tab stop.
-    EXPECT_TRUE(GetWindowLongA(third, GWL_STYLE) & WS_TABSTOP);
-    EXPECT_FALSE(GetWindowLongA(first, GWL_STYLE) & WS_TABSTOP);
 
     SendMessageA(second, BM_CLICK, 0, 0);
     EXPECT_EQ(Take(), (Notes{"BN_CLICKED 12"}));

@@ -1,5 +1,5 @@
 // The server's entry points and class factory, by counted lifetimes: g_objectCount counts every
-// factory and driver alive.
+// factory, driver and band alive.
 
 #include "server/driver/Clsfact.h"
 #include "tests/server/driver/DriverFixture.h"
@@ -57,8 +57,9 @@ TEST_F(Factory, CreateInstanceOutcomes) {
         {"aggregated", CLSID_P3P_BrowserDriver, true, IID_IUnknown, CLASS_E_NOAGGREGATION},
         {"an interface the driver lacks", CLSID_P3P_BrowserDriver, false, IID_IDispatch,
          E_NOINTERFACE},
-        {"band, whose objects are not made yet", CLSID_P3P_Bar, false, IID_IUnknown,
-         CLASS_E_CLASSNOTAVAILABLE},
+        {"band as IDeskBand", CLSID_P3P_Bar, false, IID_IDeskBand, S_OK},
+        {"band aggregated", CLSID_P3P_Bar, true, IID_IUnknown, CLASS_E_NOAGGREGATION},
+        {"an interface the band lacks", CLSID_P3P_Bar, false, IID_IOleCommandTarget, E_NOINTERFACE},
         {"a factory of another class", kOtherClass, false, IID_IUnknown, E_FAIL},
     };
     for (const Case& c : cases) {
