@@ -3,20 +3,11 @@
 
 #include "tests/server/driver/DriverFixture.h"
 
-#include <cstdio>
-
 namespace {
 
 class Navigation : public DriverTest {
 protected:
-    void SetSetting(const char* value) {
-        if (value == nullptr) {
-            std::remove(m_dir.File("P3P.ini").c_str());
-        } else {
-            WriteTextFile(m_dir.File("P3P.ini"),
-                          std::string("[General]\nIgnoreUnknown=") + value + "\n");
-        }
-    }
+    void SetSetting(const char* value) { SetIgnoreUnknown(m_dir.Dir(), value); }
 
     // The page shown, as the browser reports it loaded and at rest, without a check before.
     void Show(TestBrowser* browser, const std::string& url) {

@@ -5,22 +5,13 @@
 #include "server/resources/resource.h"
 #include "tests/server/ui/DialogFixture.h"
 
-#include <cstdio>
-
 namespace {
 
 using namespace automation;
 
 class PromptRows : public DialogTest {
 protected:
-    void SetSetting(const char* value) {
-        if (value == nullptr) {
-            std::remove(m_dir.File("P3P.ini").c_str());
-        } else {
-            WriteTextFile(m_dir.File("P3P.ini"),
-                          std::string("[General]\nIgnoreUnknown=") + value + "\n");
-        }
-    }
+    void SetSetting(const char* value) { SetIgnoreUnknown(m_dir.Dir(), value); }
 
     PolicySite m_site{TestDirectoryName()};
 };
