@@ -19,6 +19,7 @@
 #include "tests/support/DataDir.h"
 #include "tests/support/Guard.h"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -34,7 +35,9 @@ public:
     explicit Person(std::function<void()> act)
         : m_owner(GetCurrentThreadId()), m_thread([this, act = std::move(act)] {
               act();
-              PostThreadMessageA(m_owner, kDone, 0, 0);
+              m_done = true;
+              // Only wakes the owner: a loop of the owner's that runs meanwhile may take it.
+              PostThreadMessageA(m_owner, WM_NULL, 0, 0);
           }) {}
     Person(const Person&) = delete;
     Person& operator=(const Person&) = delete;
@@ -45,16 +48,15 @@ public:
             return;
         }
         MSG msg;
-        while (GetMessageA(&msg, nullptr, 0, 0) > 0 &&
-               !(msg.hwnd == nullptr && msg.message == kDone)) {
+        while (!m_done && GetMessageA(&msg, nullptr, 0, 0) > 0) {
             DispatchMessageA(&msg);
         }
         m_thread.join();
     }
 
 private:
-    static constexpr UINT kDone = WM_APP + 0x3F0;
     DWORD m_owner;
+    std::atomic<bool> m_done{false};
     std::thread m_thread;
 };
 
