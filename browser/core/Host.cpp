@@ -3,6 +3,7 @@
 #include "browser/core/WaitBoard.h"
 #include "browser/core/WindowSession.h"
 #include "platform/automation/Settle.h"
+#include "browser/document/HtmlParse.h"
 #include "platform/window/Queue.h"
 
 #include <system_error>
@@ -69,6 +70,8 @@ std::string WaitStatusText(WaitStatus status, std::chrono::milliseconds bound) {
 }
 
 std::unique_ptr<BrowserWindow> BrowserWindow::Open(WindowOptions options, std::string& error) {
+    // Before any window's thread can load a module that uses libxml2 too.
+    PrepareHtmlParser();
     std::unique_ptr<BrowserWindow> window(new BrowserWindow);
     window->m_bound = options.bound;
     std::promise<WindowSession::Started> startedPromise;
@@ -171,6 +174,45 @@ Reply<NavigationResult> BrowserWindow::Navigate(const std::string& url) {
             session.Navigate(url, [answer](const NavigationResult& result) { answer(result); });
         },
         DialogsEnd::New);
+}
+
+Reply<std::optional<NavigationResult>> BrowserWindow::FollowLink(const LinkChoice& link) {
+    return Ask<std::optional<NavigationResult>>(
+        [link](WindowSession& session, auto answer) {
+            if (!session.FollowLink(link,
+                                    [answer](const NavigationResult& result) { answer(result); })) {
+                answer(std::nullopt);
+            }
+        },
+        DialogsEnd::New);
+}
+
+Reply<std::optional<NavigationResult>> BrowserWindow::Back() {
+    return Go(History::Move::Back);
+}
+
+Reply<std::optional<NavigationResult>> BrowserWindow::Forward() {
+    return Go(History::Move::Forward);
+}
+
+Reply<std::optional<NavigationResult>> BrowserWindow::Go(History::Move move) {
+    return Ask<std::optional<NavigationResult>>(
+        [move](WindowSession& session, auto answer) {
+            if (!session.Go(move, [answer](const NavigationResult& result) { answer(result); })) {
+                answer(std::nullopt);
+            }
+        },
+        DialogsEnd::New);
+}
+
+Reply<std::vector<LinkSummary>> BrowserWindow::Links() {
+    return Ask<std::vector<LinkSummary>>(
+        [](WindowSession& session, auto answer) { answer(session.Links()); });
+}
+
+Reply<std::vector<FrameSummary>> BrowserWindow::Frames() {
+    return Ask<std::vector<FrameSummary>>(
+        [](WindowSession& session, auto answer) { answer(session.Frames()); });
 }
 
 Reply<std::string> BrowserWindow::Location() {

@@ -15,6 +15,7 @@
 #include "browser/events/BrowserEvent.h"
 #include "browser/events/CallDepth.h"
 #include "browser/extensions/ToolbarButtons.h"
+#include "browser/navigation/History.h"
 #include "browser/navigation/Navigation.h"
 #include "platform/window/DialogEvents.h"
 
@@ -24,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 class Inbox;
 class WaitBoard;
@@ -73,8 +75,21 @@ public:
 
     // Returns once the navigation has been decided and, when it goes on, has come to rest; or
     // once a dialog opened since the call waits for an answer, and the navigation goes on after
-    // it has been answered.
+    // it has been answered. The same as typing the address.
     Reply<NavigationResult> Navigate(const std::string& url);
+    // Follows a link of the window's document, as a click on it does, to the frame its target
+    // names; returns as Navigate does. None, with nothing started, when there is no such link
+    // (an anchor without a target is none).
+    Reply<std::optional<NavigationResult>> FollowLink(const LinkChoice& link);
+    // Back and forward in the window's history; none, with nothing started, at its end. A
+    // cancelled one leaves the history where it was.
+    Reply<std::optional<NavigationResult>> Back();
+    Reply<std::optional<NavigationResult>> Forward();
+    // The anchors of the window's document, in order; none before the first page and for a
+    // page that is not HTML.
+    Reply<std::vector<LinkSummary>> Links();
+    // The window's frames, in document order, each one's own frames after it.
+    Reply<std::vector<FrameSummary>> Frames();
     // What the browser object's get_LocationURL answers: "" before the first page.
     Reply<std::string> Location();
     // Presses the toolbar button with exactly that text; returns early as Navigate does.
@@ -104,6 +119,7 @@ private:
     Reply<T> Ask(Start start, DialogsEnd dialogsEnd = DialogsEnd::None);
     // The dialog the window waits on, once its thread has come to rest with it still waiting.
     std::optional<WaitingDialog> ConfirmedWait(unsigned after);
+    Reply<std::optional<NavigationResult>> Go(History::Move move);
 
     std::chrono::milliseconds m_bound{};
     std::thread m_thread;

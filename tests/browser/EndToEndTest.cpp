@@ -1,6 +1,7 @@
 // The browser host with the real server, loaded through the registry and the loader as the
 // browser loads it, against the loopback policy site.
 
+#include "platform/automation/Automation.h"
 #include "tests/browser/InstalledFixture.h"
 
 #include <sstream>
@@ -35,6 +36,52 @@ TEST_F(EndToEnd, EachNavigationIsDecidedByThePagesPolicy) {
     }
     // The rejected page had the driver's one HEAD request, and never the browser's GET.
     EXPECT_EQ(m_site.Requests("reject.html"), 1);
+}
+
+// Every row of the decision table from a link click is in PromptsTest.cpp.
+TEST_F(EndToEnd, ACancelledNavigationLeavesTheHistoryWhereItWas) {
+    auto window = OpenWindow();
+    ASSERT_TRUE(window);
+    const std::string links = m_site.URL("links.html");
+    ASSERT_EQ(window->Navigate(links).value.outcome, NavigationOutcome::Loaded);
+    ASSERT_EQ(window->FollowLink(std::string("accept")).value->outcome, NavigationOutcome::Loaded);
+    ASSERT_EQ(window->Navigate(m_site.URL("reject.html")).value.outcome,
+              NavigationOutcome::Cancelled);
+    EXPECT_EQ(window->Back().value->outcome, NavigationOutcome::Loaded);
+    EXPECT_EQ(window->Location().value, links);
+    EXPECT_EQ(window->Forward().value->outcome, NavigationOutcome::Loaded);
+    EXPECT_EQ(window->Location().value, m_site.URL("accept.html"));
+}
+
+TEST_F(EndToEnd, AFrameIsCheckedOnItsOwnAndTheRestOfThePageStays) {
+    auto window = OpenWindow();
+    ASSERT_TRUE(window);
+    // No settings: the no-policy prompt asks for the frame alone, and its Cancel leaves the
+    // frame empty and the page shown.
+    Reply<NavigationResult> reply = window->Navigate(m_site.URL("frames.html"));
+    ASSERT_EQ(reply.status, WaitStatus::DialogWaiting);
+    EXPECT_EQ(reply.dialog, "P3P Warning");
+    automation::Outcome cancelled =
+        automation::PressButton(automation::FindWindowByCaption("P3P Warning"), "Cancel");
+    EXPECT_TRUE(cancelled.ok) << cancelled.reason;
+    ASSERT_EQ(window->WaitUntilRested().status, WaitStatus::Done);
+    EXPECT_EQ(window->Location().value, m_site.URL("frames.html"));
+    std::vector<FrameSummary> frames = window->Frames().value;
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].location, m_site.URL("accept.html"));
+    EXPECT_EQ(frames[1].location, "");
+    EXPECT_EQ(m_site.Requests("nopolicy.html"), 1);
+
+    // A rejected frame stays empty, and the page around it, which has no policy, is still
+    // evaluated once it has come to rest, though the last check was the frame's and cancelled:
+    // the check's HEAD, the GET, and the evaluation's HEAD.
+    IgnoreUnknown("Yes");
+    ASSERT_EQ(window->Navigate(m_site.URL("framed.html")).value.outcome, NavigationOutcome::Loaded);
+    frames = window->Frames().value;
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].location, m_site.URL("accept.html"));
+    EXPECT_EQ(frames[1].location, "");
+    EXPECT_EQ(m_site.Requests("framed.html"), 3);
 }
 
 TEST_F(EndToEnd, TheShownPageIsEvaluatedOnceItHasComeToRest) {

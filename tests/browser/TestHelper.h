@@ -18,7 +18,9 @@
 // "N site shell t=T", "N site null t=T", "N querystatus t=T count=C", "N exec t=T",
 // "N answer ID t=T", "N destroy t=T" for object N on thread T; and for each event a sink of object
 // N receives "N event DISPID t=T types=VT,..." (declaration order) with the event's values after
-// it.
+// it. At DocumentComplete these end with what the navigating object's document answers through
+// the document model: "anchors=N first=HREF" ("anchors=none" without an HTML document) and, for
+// the window, "left=E_FAIL" when the anchors of its previous document fail as they should.
 
 #include "platform/com/Guid.h"
 
