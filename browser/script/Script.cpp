@@ -77,7 +77,10 @@ void ScriptRun::Command(const std::string& verb, const Words& arguments) {
         {"tick", &ScriptRun::Tick},         {"choose", &ScriptRun::Choose},
         {"type", &ScriptRun::Type},         {"close", &ScriptRun::CloseBox},
         {"select", &ScriptRun::Select},     {"expand", &ScriptRun::Expand},
-        {"snapshot", &ScriptRun::Snapshot},
+        {"snapshot", &ScriptRun::Snapshot}, {"click", &ScriptRun::Click},
+        {"back", &ScriptRun::Back},         {"forward", &ScriptRun::Forward},
+        {"address", &ScriptRun::Address},   {"links", &ScriptRun::Links},
+        {"frames", &ScriptRun::Frames},
     };
     m_verb = verb;
     for (const auto& [name, handler] : kCommands) {

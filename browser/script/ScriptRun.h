@@ -38,6 +38,13 @@ private:
     void Wait(const Words& arguments);
     void Quit(const Words& arguments);
 
+    void Address(const Words& arguments);
+    void Click(const Words& arguments);
+    void Back(const Words& arguments);
+    void Forward(const Words& arguments);
+    void Links(const Words& arguments);
+    void Frames(const Words& arguments);
+
     void Windows(const Words& arguments);
     void Controls(const Words& arguments);
     void Press(const Words& arguments);
@@ -71,6 +78,13 @@ private:
         }
         return false;
     }
+
+    // A navigation to the URL that is the one argument, reported as open reports it.
+    void GoTo(const Words& arguments, const char* usage);
+    // The result of a navigation: its outcome, or its failure to reach target.
+    void Decided(const NavigationResult& result, const std::string& target);
+    // The same for a navigation that may not have started, for the reason none.
+    void Navigated(const Reply<std::optional<NavigationResult>>& reply, const std::string& none);
 
     bool Takes(size_t count, const Words& arguments, const char* usage);
     bool HasWindow();

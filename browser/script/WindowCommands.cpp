@@ -15,19 +15,17 @@ std::string HResultText(HRESULT result) {
 } // namespace
 
 void ScriptRun::Open(const Words& arguments) {
-    if (!Takes(1, arguments, "open takes one URL") || !HasWindow()) {
+    GoTo(arguments, "open takes one URL");
+}
+
+void ScriptRun::GoTo(const Words& arguments, const char* usage) {
+    if (!Takes(1, arguments, usage) || !HasWindow()) {
         return;
     }
     Reply<NavigationResult> reply = m_window->Navigate(arguments[0]);
-    if (!Answered(reply)) {
-        return;
+    if (Answered(reply)) {
+        Decided(reply.value, arguments[0]);
     }
-    const NavigationResult& result = reply.value;
-    if (result.outcome == NavigationOutcome::Failed) {
-        Failed(arguments[0] + ": " + result.error);
-        return;
-    }
-    Succeeded({{"outcome", OutcomeName(result.outcome)}, {"location", result.location}});
 }
 
 void ScriptRun::Location(const Words& arguments) {

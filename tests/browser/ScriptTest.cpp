@@ -16,6 +16,11 @@ protected:
         m_server.Routes().Get("/frames", [](const httplib::Request&, httplib::Response& r) {
             r.set_content("<frameset><frame src=/a name=left></frameset>", "text/html");
         });
+        m_server.Routes().Get("/links", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("<body><a href=a>First  page</a> <a name=top>Named</a> "
+                          "<a href=/b target=side>Beside</a> <iframe name=side src=/a></iframe>",
+                          "text/html");
+        });
         m_server.Start();
     }
 
@@ -251,6 +256,54 @@ TEST_F(ScriptTest, AFramesNavigationsNameTheFrame) {
             R"({"event":"ProgressChange","progress":0,"max":0})",
             R"({"command":"open","ok":true,"outcome":"loaded","location":")" + frames + R"("})",
         }));
+}
+
+TEST_F(ScriptTest, LinksFramesAndTheHistory) {
+    std::string links = m_server.URL("/links"), a = m_server.URL("/a"), b = m_server.URL("/b");
+    auto at = [](const std::string& command, const std::string& url) {
+        return R"({"command":")" + command + R"(","ok":true,"outcome":"loaded","location":")" +
+               url + R"("})";
+    };
+    struct Step {
+        std::string command;
+        std::string result;
+    } steps[] = {
+        {"links", R"({"command":"links","ok":true,"links":[]})"},
+        {"back", R"({"command":"back","ok":false,"error":"there is no page before this one"})"},
+        {"address " + links, at("address", links)},
+        {"links", R"({"command":"links","ok":true,"links":[{"text":"First page","href":")" + a +
+                      R"(","color":null},{"text":"Named","href":null,"color":null},)"
+                      R"({"text":"Beside","href":")" +
+                      b + R"(","color":null}]})"},
+        {"frames",
+         R"({"command":"frames","ok":true,"frames":[{"name":"side","location":")" + a + R"("}]})"},
+        // A link whose target names a frame navigates the frame alone.
+        {"click Beside", at("click", links)},
+        {"frames",
+         R"({"command":"frames","ok":true,"frames":[{"name":"side","location":")" + b + R"("}]})"},
+        {"click Named", R"({"command":"click","ok":false,"error":"there is no link \"Named\""})"},
+        {"click #7", R"({"command":"click","ok":false,"error":"there is no link \"#7\""})"},
+        {"click #0", at("click", a)},
+        {"back", at("back", links)},
+        {"forward", at("forward", a)},
+        {"forward",
+         R"({"command":"forward","ok":false,"error":"there is no page after this one"})"},
+        {"click \"First page\"",
+         R"({"command":"click","ok":false,"error":"there is no link \"First page\""})"},
+        {"back", at("back", links)},
+        {"click \"First page\"", at("click", a)},
+        {"click #x", R"({"command":"click","ok":false,"error":"there is no link \"#x\""})"},
+        {"address", R"({"command":"address","ok":false,"error":"address takes one URL"})"},
+    };
+    std::string script;
+    std::vector<std::string> expected;
+    for (const Step& step : steps) {
+        script += step.command + "\n";
+        expected.push_back(step.result);
+    }
+    ProgramRun run = Run(script);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ResultLines(run.out), expected);
 }
 
 TEST_F(ScriptTest, ARegistryItCannotReadIsAnInternalFailureAndStaysAsItWas) {
