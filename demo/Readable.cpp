@@ -34,6 +34,14 @@ std::string FrameOf(const Json& event) {
     return frame.is_null() ? "" : " in frame " + Quoted(frame);
 }
 
+// A member of a result as words: "waiting" tells what the window waits for.
+std::string MemberText(const std::string& name, const Json& value) {
+    if (name == "waiting") {
+        return value.is_null() ? "at rest" : "waits for an answer in " + Quoted(value);
+    }
+    return name + " " + Text(value);
+}
+
 std::string EventText(const Json& event) {
     std::string name = event.value("event", "");
     if (name == "BeforeNavigate2") {
@@ -59,10 +67,12 @@ std::string EventText(const Json& event) {
 
 void WriteTree(const Json& items, int depth, std::ostream& out) {
     for (const Json& item : items) {
-        out << kEventIndent << std::string(static_cast<size_t>(4 + 2 * depth), ' ')
-            << (item.value("expanded", false) ? "- " : "+ ") << Text(item.value("text", Json()))
+        const Json& children = item.value("children", Json::array());
+        const char* mark = children.empty() ? "  " : item.value("expanded", false) ? "- " : "+ ";
+        out << kEventIndent << std::string(static_cast<size_t>(4 + 2 * depth), ' ') << mark
+            << Text(item.value("text", Json()))
             << (item.value("selected", false) ? "  (selected)" : "") << "\n";
-        WriteTree(item.value("children", Json::array()), depth + 1, out);
+        WriteTree(children, depth + 1, out);
     }
 }
 
@@ -110,8 +120,9 @@ bool WriteLists(const Json& result, std::ostream& out) {
     }
     if (result.contains("frames")) {
         for (const Json& frame : result["frames"]) {
+            std::string location = Text(frame.value("location", Json()));
             out << kEventIndent << "  " << Quoted(frame.value("name", Json())) << ": "
-                << Text(frame.value("location", Json())) << "\n";
+                << (location.empty() ? "(empty)" : location) << "\n";
         }
         return true;
     }
@@ -128,7 +139,7 @@ void WriteResult(const Json& result, std::ostream& out) {
         if (name == "command" || name == "ok" || value.is_array()) {
             continue;
         }
-        members += (members.empty() ? "" : ", ") + name + " " + Text(value);
+        members += (members.empty() ? "" : ", ") + MemberText(name, value);
     }
     out << kResultIndent << (members.empty() ? "done" : members) << "\n";
     WriteLists(result, out);
