@@ -2,8 +2,8 @@
 
 #include "browser/core/WaitBoard.h"
 #include "browser/core/WindowSession.h"
-#include "platform/automation/Settle.h"
 #include "browser/document/HtmlParse.h"
+#include "platform/automation/Settle.h"
 #include "platform/window/Queue.h"
 
 #include <system_error>
@@ -226,7 +226,11 @@ Reply<ButtonPress> BrowserWindow::PressToolbarButton(const std::string& text) {
         DialogsEnd::New);
 }
 
-Reply<bool> BrowserWindow::WaitUntilRested() {
+WaitStatus BrowserWindow::WaitUntilRested() {
+    return WaitForRestOrDialog().status;
+}
+
+Reply<bool> BrowserWindow::WaitForRestOrDialog() {
     return Ask<bool>(
         [](WindowSession& session, auto answer) { session.WhenRested([answer] { answer(true); }); },
         DialogsEnd::Any);

@@ -95,8 +95,10 @@ public:
     // Presses the toolbar button with exactly that text; returns early as Navigate does.
     Reply<ButtonPress> PressToolbarButton(const std::string& text);
     // Returns once nothing is under way: the commands given before have run and the navigation
-    // they started has come to rest; or at once while a dialog waits for an answer.
-    Reply<bool> WaitUntilRested();
+    // they started has come to rest; or at once while a dialog waits for an answer, which
+    // WaitForRestOrDialog names.
+    WaitStatus WaitUntilRested();
+    Reply<bool> WaitForRestOrDialog();
     // The caption of the dialog that the window waits on, once the window's thread has come to
     // rest in it; none when it waits on none.
     std::optional<std::string> DialogWaitedOn();

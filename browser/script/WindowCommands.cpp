@@ -60,7 +60,7 @@ void ScriptRun::Wait(const Words& arguments) {
     if (!Takes(0, arguments, "wait takes no argument") || !HasWindow()) {
         return;
     }
-    if (Answered(m_window->WaitUntilRested())) {
+    if (Answered(m_window->WaitForRestOrDialog())) {
         Succeeded({{"waiting", nullptr}});
     }
 }

@@ -64,7 +64,7 @@ TEST_F(EndToEnd, AFrameIsCheckedOnItsOwnAndTheRestOfThePageStays) {
     automation::Outcome cancelled =
         automation::PressButton(automation::FindWindowByCaption("P3P Warning"), "Cancel");
     EXPECT_TRUE(cancelled.ok) << cancelled.reason;
-    ASSERT_EQ(window->WaitUntilRested().status, WaitStatus::Done);
+    ASSERT_EQ(window->WaitUntilRested(), WaitStatus::Done);
     EXPECT_EQ(window->Location().value, m_site.URL("frames.html"));
     std::vector<FrameSummary> frames = window->Frames().value;
     ASSERT_EQ(frames.size(), 2u);

@@ -256,7 +256,7 @@ TEST_F(HostTest, ANavigationFromInsideAHandlerSupersedesTheOneUnderWay) {
     Reply<NavigationResult> superseded = window->Navigate(a);
     ASSERT_EQ(superseded.status, WaitStatus::Done);
     EXPECT_EQ(superseded.value.outcome, NavigationOutcome::Superseded);
-    EXPECT_EQ(window->WaitUntilRested().status, WaitStatus::Done);
+    EXPECT_EQ(window->WaitUntilRested(), WaitStatus::Done);
     EXPECT_EQ(window->Location().value, b);
     // An observer hears of an event once its handlers have returned: the inner one first.
     EXPECT_EQ(recorder.Navigations(), (std::vector<std::string>{b, a}));
