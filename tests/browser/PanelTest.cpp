@@ -170,7 +170,7 @@ TEST_F(Panel, ARuleAddedInTheViewerDecidesTheNextNavigationAndOutlivesTheBrowser
                     viewer + " " + std::to_string(IDC_CHOICE_ACCEPT) + "\npress " + viewer +
                     " Modify\nclose " + viewer + "\npress " + warn + " Cancel\nwait\nclick warn\n" +
                     "toolbar P3P\npress \"P3P Status\" \"View Policy\"\ncontrols " + viewer +
-                    "\nquit\n");
+                    "\nclose " + viewer + "\nquit\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> clicks = LinesStarting(run.out, R"({"command":"click")");
     ASSERT_EQ(clicks.size(), 2u) << run.out;
