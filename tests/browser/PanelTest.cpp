@@ -10,6 +10,9 @@
 #include "server/resources/resource.h"
 #include "tests/browser/InstalledFixture.h"
 #include "tests/browser/Transcripts.h"
+#include "tests/support/HttpServer.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -157,6 +160,46 @@ TEST_F(Panel, CheckLinksMarksTheLinksByTheirStoredPoliciesAndUnCheckTakesTheMark
         << run.out;
     // The link check asks no server about the links' targets.
     EXPECT_EQ(m_site.Requests("other.html"), 0);
+}
+
+// A page of a great many links: the check marks each of them and the window keeps answering, all
+// within the window's bound for one command.
+TEST_F(Panel, TheLinkCheckOfAHundredThousandAnchors) {
+    constexpr int kAnchors = 100000;
+    HttpServer site;
+    site.Routes().Get("/big", [&](const httplib::Request&, httplib::Response& response) {
+        std::string page = "<html><body>";
+        for (int i = 0; i < kAnchors; ++i) {
+            // Every other link goes where the page's own policy covers it.
+            page += i % 2 == 0 ? "<a href=/big?" + std::to_string(i) + ">" : "<a href=/other>";
+            page += std::to_string(i) + "</a>\n";
+        }
+        response.set_header("Opt", "\"http://www.w3.org/2000/P3Pv1\";ns=11");
+        response.set_header("11-Policy", site.URL("/policy.xml"));
+        response.set_header("11-Prefix", "/big");
+        response.set_content(page + "</body></html>", "text/html");
+    });
+    site.Routes().Get("/policy.xml", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(
+            "<POLICY><STATEMENT><PURPOSE><current/></PURPOSE></STATEMENT></POLICY>", "text/xml");
+    });
+    site.Start();
+    auto window = OpenWindow();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->Navigate(site.URL("/big")).value.outcome, NavigationOutcome::Loaded);
+    ASSERT_EQ(window->PressToolbarButton("P3P").status, WaitStatus::Done);
+    automation::Outcome checked =
+        automation::PressButton(automation::FindWindowByCaption(kPanel), "Check Links");
+    ASSERT_TRUE(checked.ok) << checked.reason;
+    Reply<std::vector<LinkSummary>> links = window->Links();
+    ASSERT_EQ(links.status, WaitStatus::Done);
+    ASSERT_EQ(links.value.size(), static_cast<size_t>(kAnchors));
+    EXPECT_EQ(std::count_if(links.value.begin(), links.value.end(),
+                            [](const LinkSummary& link) { return link.colour == "YELLOW"; }),
+              kAnchors / 2);
+    EXPECT_EQ(std::count_if(links.value.begin(), links.value.end(),
+                            [](const LinkSummary& link) { return !link.colour; }),
+              kAnchors / 2);
 }
 
 // A rule added from the viewer decides the next navigation to the page and is there for the next
