@@ -1,4 +1,4 @@
-#include "platform/display/Display.h"
+#include "platform/display/Drivers.h"
 
 namespace {
 
@@ -17,7 +17,6 @@ public:
 
 } // namespace
 
-DisplayDriver& GetDisplayDriver() {
-    static DisplayDriver* driver = new HeadlessDriver;
-    return *driver;
+std::unique_ptr<DisplayDriver> CreateHeadlessDriver() {
+    return std::make_unique<HeadlessDriver>();
 }
