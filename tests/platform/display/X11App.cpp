@@ -3,7 +3,8 @@
 // its windows and controls are and what reached them.
 //
 //     x11_app dialog PNG    the dialog alone; its snapshot is written to PNG
-//     x11_app owned         a window "Owner", disabled under the dialog while it runs
+//     x11_app owned         a window "Owner", disabled under the dialog while it runs; both
+//                           belong to a thread of their own, as a browser window's do
 //
 // The dialog ends with Cancel (the button, Escape or the close box); the owner with its close
 // box.
@@ -17,15 +18,24 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace {
 
 constexpr UINT kReady = WM_APP;
 const char* g_snapshot = nullptr;
+DWORD g_windowThread = 0;
 
 void Say(const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+}
+
+// A procedure must run only on its window's thread, whichever thread read the display.
+void CheckThread(const char* procedure) {
+    if (GetCurrentThreadId() != g_windowThread) {
+        Say(std::string(procedure) + " ran on another thread");
+    }
 }
 
 std::string RectText(const RECT& r) {
@@ -67,6 +77,7 @@ void OnCancel(HWND dialog) {
 }
 
 INT_PTR DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    CheckThread("the dialog's procedure");
     switch (message) {
     case WM_INITDIALOG:
         PostMessageA(dialog, kReady, 0, 0);
@@ -89,6 +100,7 @@ INT_PTR DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }
 
 LRESULT OwnerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    CheckThread("the owner's procedure");
     switch (message) {
     case WM_LBUTTONDOWN:
         Say("owner click");
@@ -139,10 +151,17 @@ int main(int argc, char** argv) {
         std::to_string(GetSystemMetrics(SM_CYSCREEN)));
     if (mode == "dialog" && argc == 3) {
         g_snapshot = argv[2];
+        g_windowThread = GetCurrentThreadId();
         return RunDialog(nullptr);
     }
     if (mode == "owned") {
-        return RunOwned();
+        int status = 1;
+        std::thread windows([&status] {
+            g_windowThread = GetCurrentThreadId();
+            status = RunOwned();
+        });
+        windows.join();
+        return status;
     }
     std::fprintf(stderr, "usage: x11_app dialog PNG | owned\n");
     return 2;

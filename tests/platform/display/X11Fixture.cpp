@@ -210,6 +210,11 @@ void XServer::RequestClose(XWindow window) const {
     XSync(m_display, False);
 }
 
+void XServer::Destroy(XWindow window) const {
+    XDestroyWindow(m_display, window);
+    XSync(m_display, False);
+}
+
 unsigned long XServer::Pixel(int x, int y) const {
     XImage* image =
         XGetImage(m_display, DefaultRootWindow(m_display), x, y, 1, 1, AllPlanes, ZPixmap);

@@ -37,6 +37,8 @@ public:
     void Type(const std::string& text) const;
     // What a window manager does for its close box.
     void RequestClose(XWindow window) const;
+    // Destroys another program's window, as a broken window manager might.
+    void Destroy(XWindow window) const;
     // The screen's pixel as 0xRRGGBB.
     unsigned long Pixel(int x, int y) const;
 

@@ -84,10 +84,10 @@ TEST_F(X11Test, AWindowIsAnXWindowWithItsTitlePlaceSizeAndPicture) {
     Layout layout = ReadLayout(app);
     EXPECT_EQ(layout.screen, std::to_string(kScreenWidth) + " " + std::to_string(kScreenHeight))
         << "the window system's screen is the X screen";
-    ASSERT_EQ(layout.windows.count("Proceed or not"), 1U);
-    Rect placed = layout.windows["Proceed or not"];
+    ASSERT_EQ(layout.windows.count("Proceed — or not?"), 1U);
+    Rect placed = layout.windows["Proceed — or not?"];
 
-    XWindow window = m_server.WaitForWindow("Proceed or not");
+    XWindow window = m_server.WaitForWindow("Proceed — or not?");
     std::vector<int> geometry = m_server.Geometry(window);
     EXPECT_EQ(geometry, (std::vector<int>{placed.left, placed.top, placed.right, placed.bottom}));
 
@@ -126,7 +126,7 @@ TEST_F(X11Test, AWindowIsAnXWindowWithItsTitlePlaceSizeAndPicture) {
 TEST_F(X11Test, ClicksAndKeysReachTheDialog) {
     XClient app(m_server, X11_APP, {"dialog", m_dir.File("dialog.png")});
     Layout layout = ReadLayout(app);
-    m_server.WaitForWindow("Proceed or not");
+    m_server.WaitForWindow("Proceed — or not?");
     Rect proceed = layout.controls[IDC_PROCEED];
     Rect name = layout.controls[IDC_NAME];
 
@@ -154,9 +154,9 @@ TEST_F(X11Test, AWindowDisabledUnderADialogIgnoresClicksAndItsCloseBox) {
     XClient app(m_server, X11_APP, {"owned"});
     Layout layout = ReadLayout(app);
     XWindow owner = m_server.WaitForWindow("Owner");
-    XWindow dialog = m_server.WaitForWindow("Proceed or not");
+    XWindow dialog = m_server.WaitForWindow("Proceed — or not?");
     Rect ownerRect = layout.windows["Owner"];
-    Rect dialogRect = layout.windows["Proceed or not"];
+    Rect dialogRect = layout.windows["Proceed — or not?"];
     ASSERT_LT(dialogRect.bottom, ownerRect.bottom - 40) << "a part of the owner to click";
     int x = ownerRect.left + 40;
     int y = ownerRect.bottom - 20;
@@ -171,6 +171,25 @@ TEST_F(X11Test, AWindowDisabledUnderADialogIgnoresClicksAndItsCloseBox) {
     EXPECT_EQ(app.Line(), "owner enabled 1");
     m_server.Click(x, y);
     EXPECT_EQ(app.Line(), "owner click");
+    m_server.RequestClose(owner);
+    EXPECT_EQ(app.Line(), "owner closed");
+    EXPECT_EQ(app.Wait(), 0);
+}
+
+// The program draws into it and destroys it later: errors that must not end the program.
+TEST_F(X11Test, AnXWindowDestroyedBehindTheProgramsBackEndsNothing) {
+    XClient app(m_server, X11_APP, {"owned"});
+    Layout layout = ReadLayout(app);
+    XWindow owner = m_server.WaitForWindow("Owner");
+    m_server.Destroy(m_server.WaitForWindow("Proceed — or not?"));
+    // The window system still has the dialog there, so clicks on its place reach it.
+    Rect proceed = layout.controls[IDC_PROCEED];
+    Rect cancel = layout.controls[IDCANCEL];
+    m_server.Click(proceed.CentreX(), proceed.CentreY());
+    EXPECT_EQ(app.Line(), "command 11");
+    m_server.Click(cancel.CentreX(), cancel.CentreY());
+    EXPECT_EQ(app.Line(), "command 2");
+    EXPECT_EQ(app.LineStarting("owner enabled"), "owner enabled 1");
     m_server.RequestClose(owner);
     EXPECT_EQ(app.Line(), "owner closed");
     EXPECT_EQ(app.Wait(), 0);
