@@ -112,9 +112,11 @@ void X11Screen::UpdateTitle(HWND window, Mirror& mirror) {
         return;
     }
     mirror.title = title;
+    // As UTF-8 also in WM_NAME: converted to the text types of old, in this process's C locale,
+    // every character beyond ASCII would be lost.
     XTextProperty text{};
     char* list[] = {title.data()};
-    if (Xutf8TextListToTextProperty(m_display, list, 1, XStdICCTextStyle, &text) >= Success) {
+    if (Xutf8TextListToTextProperty(m_display, list, 1, XUTF8StringStyle, &text) >= Success) {
         XSetWMName(m_display, mirror.x, &text);
         XSetWMIconName(m_display, mirror.x, &text);
         XFree(text.value);
