@@ -16,6 +16,8 @@ public:
     virtual ~DisplayDriver() = default;
 
     virtual SIZE ScreenSize() = 0;
+    // How many screens show the windows to a person.
+    virtual int Monitors() = 0;
     // Calls about top-level windows, on the window's own thread, with no platform lock held.
     virtual void WindowCreated(HWND window) = 0;
     virtual void WindowShown(HWND window) = 0;

@@ -6,6 +6,7 @@ namespace {
 class HeadlessDriver final : public DisplayDriver {
 public:
     SIZE ScreenSize() override { return SIZE{1024, 768}; }
+    int Monitors() override { return 0; }
     void WindowCreated(HWND) override {}
     void WindowShown(HWND) override {}
     void WindowHidden(HWND) override {}

@@ -51,6 +51,7 @@ public:
     }
 
     SIZE ScreenSize() override { return m_size; }
+    int Monitors() override { return 1; }
 
     void WindowCreated(HWND window) override {
         Request request{Request::Kind::Create, window};

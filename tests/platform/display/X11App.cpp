@@ -148,7 +148,8 @@ int RunOwned() {
 int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
     Say("screen " + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " +
-        std::to_string(GetSystemMetrics(SM_CYSCREEN)));
+        std::to_string(GetSystemMetrics(SM_CYSCREEN)) + " " +
+        std::to_string(GetSystemMetrics(SM_CMONITORS)));
     if (mode == "dialog" && argc == 3) {
         g_snapshot = argv[2];
         g_windowThread = GetCurrentThreadId();

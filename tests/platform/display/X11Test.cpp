@@ -82,7 +82,8 @@ TEST_F(X11Test, AWindowIsAnXWindowWithItsTitlePlaceSizeAndPicture) {
     std::string snapshot = m_dir.File("dialog.png");
     XClient app(m_server, X11_APP, {"dialog", snapshot});
     Layout layout = ReadLayout(app);
-    EXPECT_EQ(layout.screen, std::to_string(kScreenWidth) + " " + std::to_string(kScreenHeight))
+    EXPECT_EQ(layout.screen,
+              std::to_string(kScreenWidth) + " " + std::to_string(kScreenHeight) + " 1")
         << "the window system's screen is the X screen";
     ASSERT_EQ(layout.windows.count("Proceed — or not?"), 1U);
     Rect placed = layout.windows["Proceed — or not?"];
