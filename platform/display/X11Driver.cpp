@@ -4,6 +4,7 @@
 #include "platform/window/Window.h"
 
 #include <X11/XKBlib.h>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,8 +47,14 @@ struct Request {
 class X11Driver final : public DisplayDriver {
 public:
     X11Driver(Display* display, int wake)
-        : m_screen(display), m_size(m_screen.Size()), m_wake(wake) {
-        std::thread([this] { Run(); }).detach();
+        : m_screen(display), m_size(m_screen.Size()), m_wake(wake), m_thread([this] { Run(); }) {}
+
+    // Xlib frees its own state as the process exits: the driver's thread must be done with it
+    // by then. What windows still report afterwards is left unshown.
+    void Stop() {
+        m_stopping = true;
+        Wake();
+        m_thread.join();
     }
 
     SIZE ScreenSize() override { return m_size; }
@@ -141,7 +148,7 @@ private:
 
     void Run() {
         pollfd waits[] = {{m_screen.Connection(), POLLIN, 0}, {m_wake, POLLIN, 0}};
-        for (;;) {
+        while (!m_stopping) {
             ServeRequests();
             if (m_screen.HandleEvents()) {
                 continue;
@@ -159,9 +166,21 @@ private:
     X11Screen m_screen;
     const SIZE m_size;
     const int m_wake;
+    std::atomic<bool> m_stopping{false};
     std::mutex m_lock;
     std::deque<Request> m_requests;
     std::map<HWND, std::shared_ptr<const Surface>> m_images;
+    std::thread m_thread; // last: it starts once everything it uses is there
+};
+
+// Its destructor is registered when the driver is made, after Xlib's start-up, and so runs
+// before Xlib's clean-up at exit.
+struct StopAtExit {
+    explicit StopAtExit(X11Driver* stopped) : driver(stopped) {}
+    StopAtExit(const StopAtExit&) = delete;
+    StopAtExit& operator=(const StopAtExit&) = delete;
+    ~StopAtExit() { driver->Stop(); }
+    X11Driver* driver;
 };
 
 } // namespace
@@ -181,5 +200,7 @@ std::unique_ptr<DisplayDriver> CreateX11Driver(const char* displayName) {
     // Programs the platform starts must not hold the display's connection open.
     ::fcntl(ConnectionNumber(display), F_SETFD, FD_CLOEXEC);
     XkbSetDetectableAutoRepeat(display, True, nullptr);
-    return std::make_unique<X11Driver>(display, wake);
+    auto driver = std::make_unique<X11Driver>(display, wake);
+    static StopAtExit stopper{driver.get()};
+    return driver;
 }
