@@ -1,5 +1,6 @@
 #include "browser/core/WindowSession.h"
 
+#include "browser/document/Letters.h"
 #include "platform/com/Activation.h"
 #include "platform/module/Module.h"
 #include "platform/window/Queue.h"
@@ -78,11 +79,10 @@ bool WindowSession::Open(std::string& error) {
     }
     m_inbox = std::make_shared<Inbox>(m_frame);
     m_browser = ComPtr<BrowserObject>::Adopt(new BrowserObject(*this));
-    m_events.emplace(static_cast<IWebBrowser2*>(m_browser.Get()), m_browser->Events(), m_depth,
-                     m_observer);
-    m_navigator.emplace(*m_events, [inbox = m_inbox](std::function<void()> work) {
-        return inbox->Post(std::move(work));
-    });
+    m_events.emplace(m_browser->Events(), m_depth, m_observer);
+    m_navigator.emplace(
+        *m_events, *this, static_cast<IWebBrowser2*>(m_browser.Get()),
+        [inbox = m_inbox](std::function<void()> work) { return inbox->Post(std::move(work)); });
     m_buttons.emplace(m_depth, m_frame);
     m_buttons->Load();
     m_helpers.Attach(Identity(m_browser.Get()));
@@ -181,10 +181,103 @@ ButtonPress WindowSession::PressButton(const std::string& text) {
     return m_closed ? ButtonPress{} : m_buttons->Press(text);
 }
 
+bool WindowSession::Go(History::Move move, Navigator::Done done) {
+    return !m_closed && m_navigator->Go(move, std::move(done));
+}
+
+bool WindowSession::FollowLink(const LinkChoice& link, Navigator::Done done) {
+    const ShownPage* page = m_closed ? nullptr : TopPage();
+    if (page == nullptr || !page->document) {
+        return false;
+    }
+    const Document& document = *page->document;
+    const std::vector<NodeIndex>& anchors = document.Anchors();
+    if (const size_t* position = std::get_if<size_t>(&link)) {
+        return *position < anchors.size() &&
+               FollowLink(m_navigator->Top(), anchors[*position], std::move(done));
+    }
+    for (NodeIndex anchor : anchors) {
+        if (document.Node(anchor).Attribute("href") != nullptr &&
+            document.Text(anchor) == std::get<std::string>(link)) {
+            return FollowLink(m_navigator->Top(), anchor, std::move(done));
+        }
+    }
+    return false;
+}
+
+bool WindowSession::FollowLink(FrameNode& frame, NodeIndex anchor, Navigator::Done done) {
+    const ShownPage* page = frame.Page();
+    if (m_closed || page == nullptr || !page->document ||
+        anchor >= page->document->Nodes().size() || !page->document->Node(anchor).IsElement("a")) {
+        return false;
+    }
+    std::optional<std::string> href = page->document->Link(anchor, "href");
+    if (!href) {
+        return false;
+    }
+    const std::string* target = page->document->Node(anchor).Attribute("target");
+    return NavigateFrom(frame, *href, target != nullptr ? std::optional(*target) : std::nullopt,
+                        std::move(done));
+}
+
+const FrameNode& WindowSession::Content() const {
+    return m_navigator->Top();
+}
+
+std::vector<LinkSummary> WindowSession::Links() const {
+    const ShownPage* page = TopPage();
+    return page != nullptr && page->document ? LinksOf(*page->document)
+                                             : std::vector<LinkSummary>();
+}
+
+std::vector<FrameSummary> WindowSession::Frames() const {
+    return FramesOf(m_navigator->Top());
+}
+
 const std::string& WindowSession::LocationURL() const {
     return m_navigator->Location();
 }
 
-void WindowSession::NavigateTo(const std::string& url) {
-    Navigate(url, {});
+const ShownPage* WindowSession::TopPage() const {
+    return m_navigator->Top().Page();
+}
+
+void WindowSession::NavigateTo(const std::string& url, const std::optional<std::string>& target) {
+    (void)NavigateFrom(m_navigator->Top(), url, target, {});
+}
+
+bool WindowSession::NavigateFrom(FrameNode& frame, const std::string& url,
+                                 const std::optional<std::string>& target) {
+    return NavigateFrom(frame, url, target, {});
+}
+
+bool WindowSession::NavigateFrom(FrameNode& frame, const std::string& url,
+                                 const std::optional<std::string>& target, Navigator::Done done) {
+    if (m_closed || !m_navigator->IsShown(frame)) {
+        return false;
+    }
+    FrameNode& to = TargetOf(frame, target);
+    if (to.IsTop()) {
+        m_navigator->Navigate(url, std::move(done));
+    } else {
+        m_navigator->NavigateFrame(to, url, std::move(done));
+    }
+    return true;
+}
+
+// "_blank", and a name that no frame has, name the window itself: the browser opens no other
+// window.
+FrameNode& WindowSession::TargetOf(FrameNode& from, const std::optional<std::string>& target) {
+    FrameNode& top = m_navigator->Top();
+    if (!target || target->empty() || SameLetters(*target, "_self")) {
+        return from;
+    }
+    if (SameLetters(*target, "_parent")) {
+        return from.Parent() != nullptr ? *from.Parent() : from;
+    }
+    if (SameLetters(*target, "_top") || SameLetters(*target, "_blank")) {
+        return top;
+    }
+    FrameNode* named = top.Find(*target);
+    return named != nullptr ? *named : top;
 }

@@ -20,7 +20,7 @@
 #include <optional>
 #include <string>
 
-class WindowSession final : public BrowserFrame {
+class WindowSession final : public BrowserFrame, public FrameSite {
 public:
     struct Started {
         // Empty when the window opened.
@@ -36,12 +36,28 @@ public:
     static void Run(EventObserver observer, std::promise<Started> started);
 
     void Navigate(const std::string& url, Navigator::Done done);
+    // Back or forward in the window's history; false, with nothing started, at its end.
+    bool Go(History::Move move, Navigator::Done done);
+    // Follows a link of the window's document; false, with nothing started, when there is no
+    // such link.
+    bool FollowLink(const LinkChoice& link, Navigator::Done done);
+    // Follows the anchor (an <a> element of the document shown in the frame; the top frame is
+    // the window) to the frame its target names; false when it is no anchor or has no link.
+    bool FollowLink(FrameNode& frame, NodeIndex anchor, Navigator::Done done);
     void WhenRested(std::function<void()> work);
     ButtonPress PressButton(const std::string& text);
 
+    // What the window shows, for a page view to lay out.
+    const FrameNode& Content() const;
+    std::vector<LinkSummary> Links() const;
+    std::vector<FrameSummary> Frames() const;
+
     HWND FrameWindow() const override { return m_frame; }
     const std::string& LocationURL() const override;
-    void NavigateTo(const std::string& url) override;
+    void NavigateTo(const std::string& url, const std::optional<std::string>& target) override;
+    const ShownPage* TopPage() const override;
+    bool NavigateFrom(FrameNode& frame, const std::string& url,
+                      const std::optional<std::string>& target) override;
 
 private:
     explicit WindowSession(EventObserver observer);
@@ -53,6 +69,10 @@ private:
     void OnClose();
     void CloseWhenCallsReturn();
     void TearDown();
+    // The frame that a link's target names, seen from the frame that holds the link.
+    FrameNode& TargetOf(FrameNode& from, const std::optional<std::string>& target);
+    bool NavigateFrom(FrameNode& frame, const std::string& url,
+                      const std::optional<std::string>& target, Navigator::Done done);
 
     EventObserver m_observer;
     HWND m_frame = nullptr;

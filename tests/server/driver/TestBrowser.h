@@ -27,6 +27,10 @@ public:
     bool m_locationFails = false;
     // When set, the browser offers no connection point for its events.
     bool m_noEvents = false;
+    // The document that get_Document answers; without one, S_FALSE and null.
+    ComPtr<IDispatch> m_document;
+    // The window that get_HWND reports; without one get_HWND fails.
+    HWND m_window = nullptr;
 
     // BeforeNavigate2 for the URL, with the browser as the navigating object; whether a handler
     // cancelled it.
@@ -103,8 +107,8 @@ public:
 
     HRESULT Navigate(BSTR, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override { return E_NOTIMPL; }
     HRESULT get_Document(IDispatch** document) override {
-        *document = nullptr;
-        return S_FALSE;
+        *document = ComPtr<IDispatch>(m_document).Detach();
+        return *document != nullptr ? S_OK : S_FALSE;
     }
     HRESULT get_LocationURL(BSTR* url) override {
         if (m_locationFails) {
@@ -115,8 +119,8 @@ public:
         return S_OK;
     }
     HRESULT get_HWND(SHANDLE_PTR* window) override {
-        *window = 0;
-        return E_FAIL;
+        *window = reinterpret_cast<SHANDLE_PTR>(m_window);
+        return m_window != nullptr ? S_OK : E_FAIL;
     }
     HRESULT GetTypeInfoCount(UINT* count) override {
         *count = 0;
