@@ -210,6 +210,11 @@ Reply<std::vector<LinkSummary>> BrowserWindow::Links() {
         [](WindowSession& session, auto answer) { answer(session.Links()); });
 }
 
+Reply<std::optional<std::vector<LinkSummary>>> BrowserWindow::FrameLinks(const std::string& frame) {
+    return Ask<std::optional<std::vector<LinkSummary>>>(
+        [frame](WindowSession& session, auto answer) { answer(session.FrameLinks(frame)); });
+}
+
 Reply<std::vector<FrameSummary>> BrowserWindow::Frames() {
     return Ask<std::vector<FrameSummary>>(
         [](WindowSession& session, auto answer) { answer(session.Frames()); });

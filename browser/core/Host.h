@@ -88,6 +88,9 @@ public:
     // The anchors of the window's document, in order; none before the first page and for a
     // page that is not HTML.
     Reply<std::vector<LinkSummary>> Links();
+    // The anchors of the document that the first frame with that name shows, in order; none
+    // when no frame has it.
+    Reply<std::optional<std::vector<LinkSummary>>> FrameLinks(const std::string& frame);
     // The window's frames, in document order, each one's own frames after it.
     Reply<std::vector<FrameSummary>> Frames();
     // What the browser object's get_LocationURL answers: "" before the first page.

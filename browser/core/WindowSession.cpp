@@ -258,6 +258,16 @@ std::vector<LinkSummary> WindowSession::Links() const {
                                              : std::vector<LinkSummary>();
 }
 
+std::optional<std::vector<LinkSummary>> WindowSession::FrameLinks(const std::string& frame) {
+    const FrameNode* found = m_closed ? nullptr : m_navigator->Top().Find(frame);
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    const ShownPage* page = found->Page();
+    return page != nullptr && page->document ? LinksOf(*page->document)
+                                             : std::vector<LinkSummary>();
+}
+
 std::vector<FrameSummary> WindowSession::Frames() const {
     return FramesOf(m_navigator->Top());
 }

@@ -54,6 +54,7 @@ public:
     // What the window shows, for a page view to lay out.
     const FrameNode& Content() const;
     std::vector<LinkSummary> Links() const;
+    std::optional<std::vector<LinkSummary>> FrameLinks(const std::string& frame);
     std::vector<FrameSummary> Frames() const;
 
     HWND FrameWindow() const override { return m_frame; }

@@ -72,15 +72,33 @@ void ScriptRun::Forward(const Words& arguments) {
 }
 
 void ScriptRun::Links(const Words& arguments) {
-    if (!Takes(0, arguments, "links takes no argument") || !HasWindow()) {
+    if (arguments.size() > 1) {
+        Failed("links takes at most a frame's name");
         return;
     }
-    Reply<std::vector<LinkSummary>> reply = m_window->Links();
-    if (!Answered(reply)) {
+    if (!HasWindow()) {
         return;
+    }
+    std::vector<LinkSummary> found;
+    if (arguments.empty()) {
+        Reply<std::vector<LinkSummary>> reply = m_window->Links();
+        if (!Answered(reply)) {
+            return;
+        }
+        found = std::move(reply.value);
+    } else {
+        Reply<std::optional<std::vector<LinkSummary>>> reply = m_window->FrameLinks(arguments[0]);
+        if (!Answered(reply)) {
+            return;
+        }
+        if (!reply.value) {
+            Failed("there is no frame \"" + arguments[0] + "\"");
+            return;
+        }
+        found = std::move(*reply.value);
     }
     JsonObject links = JsonObject::array();
-    for (const LinkSummary& link : reply.value) {
+    for (const LinkSummary& link : found) {
         links.push_back(
             {{"text", link.text}, {"href", Optional(link.href)}, {"color", Optional(link.colour)}});
     }

@@ -10,6 +10,11 @@
 //     toolbar TEXT         presses the toolbar button with that text
 //     wait                 waits until the window has come to rest or a dialog waits
 //     quit                 closes the window as a person would
+//     address URL          the same as open, as the address bar's Enter
+//     click LINK           follows a link of the window's document, by its text or "#N"
+//     back, forward        go through the window's history
+//     links [FRAME]        the anchors of the window's document, or of a frame's
+//     frames               the window's frames
 //     windows              the top-level windows
 //     controls CAPTION     the controls of a window, with their state
 //     press CAPTION BUTTON, tick CAPTION ID, choose CAPTION ID, type CAPTION ID TEXT,

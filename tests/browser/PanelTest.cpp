@@ -202,6 +202,36 @@ TEST_F(Panel, TheLinkCheckOfAHundredThousandAnchors) {
               kAnchors / 2);
 }
 
+// Only the window's own document is checked: a frame's links keep their colours.
+TEST_F(Panel, TheLinkCheckLeavesTheFramesLinksAlone) {
+    IgnoreUnknown("Yes");
+    HttpServer site;
+    auto page = [&](const char* path, std::string body) {
+        site.Routes().Get(path, [&site, body](const httplib::Request&, httplib::Response& r) {
+            r.set_header("Opt", "\"http://www.w3.org/2000/P3Pv1\";ns=11");
+            r.set_header("11-Policy", site.URL("/policy.xml"));
+            r.set_header("11-Prefix", "/inner");
+            r.set_content(body, "text/html");
+        });
+    };
+    page("/framed", "<body><a href=/elsewhere>outside</a> <iframe name=inner src=/inner></iframe>");
+    page("/inner", "<body><a href=/elsewhere>inside</a>");
+    site.Routes().Get("/policy.xml", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(
+            "<POLICY><STATEMENT><PURPOSE><current/></PURPOSE></STATEMENT></POLICY>", "text/xml");
+    });
+    site.Start();
+    ProgramRun run = RunBrowserScript(m_root, "open " + site.URL("/framed") +
+                                                  "\ntoolbar P3P\npress \"P3P Status\" \"Check "
+                                                  "Links\"\nlinks\nlinks inner\n");
+    std::vector<std::string> links = LinesStarting(run.out, R"({"command":"links")");
+    ASSERT_EQ(links.size(), 2u) << run.out;
+    EXPECT_EQ(links[0], R"({"command":"links","ok":true,"links":[{"text":"outside","href":")" +
+                            site.URL("/elsewhere") + R"(","color":"YELLOW"}]})");
+    EXPECT_EQ(links[1], R"({"command":"links","ok":true,"links":[{"text":"inside","href":")" +
+                            site.URL("/elsewhere") + R"(","color":null}]})");
+}
+
 // A rule added from the viewer decides the next navigation to the page and is there for the next
 // browser process; the viewer opens from the panel too.
 TEST_F(Panel, ARuleAddedInTheViewerDecidesTheNextNavigationAndOutlivesTheBrowser) {

@@ -277,6 +277,8 @@ TEST_F(ScriptTest, LinksFramesAndTheHistory) {
                       b + R"(","color":null}]})"},
         {"frames",
          R"({"command":"frames","ok":true,"frames":[{"name":"side","location":")" + a + R"("}]})"},
+        {"links side", R"({"command":"links","ok":true,"links":[]})"},
+        {"links top", R"({"command":"links","ok":false,"error":"there is no frame \"top\""})"},
         // A link whose target names a frame navigates the frame alone.
         {"click Beside", at("click", links)},
         {"frames",
