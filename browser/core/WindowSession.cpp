@@ -1,29 +1,12 @@
 #include "browser/core/WindowSession.h"
 
+#include "browser/window/PlainContent.h"
+#include "platform/browser/WebBrowser.h"
 #include "platform/com/Activation.h"
-#include "platform/module/Module.h"
 #include "platform/window/Queue.h"
 #include "platform/window/Window.h"
 
-#include <mutex>
-
 namespace {
-
-constexpr LPCSTR kFrameClass = "SentraneBrowserFrame";
-constexpr LPCSTR kFrameTitle = "Sentrane browser";
-
-bool RegisterFrameClass(WNDPROC procedure) {
-    static std::once_flag once;
-    static bool registered = false;
-    std::call_once(once, [&] {
-        WNDCLASSA frameClass{};
-        frameClass.lpfnWndProc = procedure;
-        frameClass.hInstance = GetModuleHandleA(nullptr);
-        frameClass.lpszClassName = kFrameClass;
-        registered = RegisterClassA(&frameClass) != 0;
-    });
-    return registered;
-}
 
 IUnknown* Identity(BrowserObject* browser) {
     return static_cast<IWebBrowser2*>(browser);
@@ -50,6 +33,7 @@ void WindowSession::Run(EventObserver observer, std::promise<Started> started) {
             while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
                 TranslateMessage(&msg);
                 DispatchMessageA(&msg);
+                session.AfterMessage(msg);
             }
         }
     }
@@ -65,55 +49,46 @@ WindowSession::~WindowSession() {
 }
 
 bool WindowSession::Open(std::string& error) {
-    if (!RegisterFrameClass(&FrameProcedure)) {
-        error = "cannot register the browser's window class";
+    m_window.emplace(*this, m_depth);
+    if (!m_window->Create(error)) {
+        m_window->Destroy();
         return false;
     }
-    m_frame = CreateWindowExA(0, kFrameClass, kFrameTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                              GetModuleHandleA(nullptr), this);
-    if (m_frame == nullptr) {
-        error = "cannot create the browser's window";
-        return false;
-    }
+    m_frame = m_window->Frame();
     m_inbox = std::make_shared<Inbox>(m_frame);
     m_browser = ComPtr<BrowserObject>::Adopt(new BrowserObject(*this));
     m_events.emplace(static_cast<IWebBrowser2*>(m_browser.Get()), m_browser->Events(), m_depth,
-                     m_observer);
+                     [this](const BrowserEvent& event) { OnEvent(event); });
     m_navigator.emplace(*m_events, [inbox = m_inbox](std::function<void()> work) {
         return inbox->Post(std::move(work));
     });
     m_buttons.emplace(m_depth, m_frame);
     m_buttons->Load();
+    m_window->ShowButtons(m_buttons->Faces());
     m_helpers.Attach(Identity(m_browser.Get()));
+    m_window->OpenBands();
+    m_window->Show();
     CloseWhenCallsReturn();
     return true;
 }
 
-LRESULT WindowSession::FrameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* session = reinterpret_cast<WindowSession*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    switch (message) {
-    case WM_BROWSER_WORK:
-        if (session != nullptr) {
-            session->OnWork();
+void WindowSession::OnEvent(const BrowserEvent& event) {
+    if (!m_closed) {
+        m_window->OnEvent(event);
+        if (event.dispid == DISPID_DOCUMENTCOMPLETE && !event.frame && m_navigator->CurrentPage()) {
+            m_window->ShowPage(PlainPageContent(*m_navigator->CurrentPage()));
         }
-        return 0;
-    case WM_CLOSE:
-        if (session != nullptr) {
-            session->OnClose();
-        }
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
     }
+    if (m_observer) {
+        m_observer(event);
+    }
+}
+
+void WindowSession::AfterMessage(const MSG& msg) {
+    if (!m_closed) {
+        m_window->AfterMessage(msg);
+    }
+    CloseWhenCallsReturn();
 }
 
 void WindowSession::OnWork() {
@@ -123,7 +98,7 @@ void WindowSession::OnWork() {
     CloseWhenCallsReturn();
 }
 
-void WindowSession::OnClose() {
+void WindowSession::OnCloseRequest() {
     if (m_depth.Busy()) {
         m_closePending = true;
         return;
@@ -138,7 +113,8 @@ void WindowSession::CloseWhenCallsReturn() {
     }
 }
 
-// The button objects go before the helper objects, which they may have found and point to.
+// The button objects and the bands go before the helper objects, which they may have found and
+// point to.
 void WindowSession::TearDown() {
     if (m_closed || m_frame == nullptr) {
         return;
@@ -156,13 +132,15 @@ void WindowSession::TearDown() {
     if (m_buttons) {
         m_buttons->Release();
     }
+    m_window->CloseBands();
+    m_window->ReleaseIcons();
     m_helpers.Detach();
     if (m_browser) {
         m_browser->Detach();
         m_browser.Reset();
     }
     CoFreeUnusedLibraries();
-    DestroyWindow(m_frame);
+    m_window->Destroy();
 }
 
 void WindowSession::Navigate(const std::string& url, Navigator::Done done) {
@@ -179,6 +157,17 @@ void WindowSession::WhenRested(std::function<void()> work) {
 
 ButtonPress WindowSession::PressButton(const std::string& text) {
     return m_closed ? ButtonPress{} : m_buttons->Press(text);
+}
+
+void WindowSession::OnAddressEntered(const std::string& url) {
+    Navigate(url,
+             [this](const NavigationResult& result) { m_window->ShowLocation(result.location); });
+}
+
+void WindowSession::OnToolbarButton(size_t position) {
+    if (!m_closed) {
+        (void)m_buttons->PressAt(position);
+    }
 }
 
 const std::string& WindowSession::LocationURL() const {

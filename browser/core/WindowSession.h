@@ -1,8 +1,9 @@
 #pragma once
 
-// A browser window as its own thread sees it: the frame window of the window system, COM, the
-// browser object with its events, the navigations, the helper objects and the toolbar buttons.
-// Everything here runs on the window's thread; other threads reach it only through its inbox.
+// A browser window as its own thread sees it: its visible window (MainWindow), COM, the
+// browser object with its events, the navigations, the helper objects, the toolbar buttons and
+// the bands. Everything here runs on the window's thread; other threads reach it only through
+// its inbox.
 //
 // Closing is the frame's WM_CLOSE, as when a person closes the window. While a call into another
 // object is running (which may be in a modal loop that dispatched the WM_CLOSE), the close waits
@@ -14,13 +15,14 @@
 #include "browser/extensions/HelperObjects.h"
 #include "browser/extensions/ToolbarButtons.h"
 #include "browser/navigation/Navigator.h"
+#include "browser/window/MainWindow.h"
 
 #include <future>
 #include <memory>
 #include <optional>
 #include <string>
 
-class WindowSession final : public BrowserFrame {
+class WindowSession final : public BrowserFrame, public FrameOwner {
 public:
     struct Started {
         // Empty when the window opened.
@@ -43,14 +45,19 @@ public:
     const std::string& LocationURL() const override;
     void NavigateTo(const std::string& url) override;
 
+    void OnWork() override;
+    void OnCloseRequest() override;
+    void OnAddressEntered(const std::string& url) override;
+    void OnToolbarButton(size_t position) override;
+
 private:
     explicit WindowSession(EventObserver observer);
     ~WindowSession();
 
     [[nodiscard]] bool Open(std::string& error);
-    static LRESULT FrameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void OnWork();
-    void OnClose();
+    void OnEvent(const BrowserEvent& event);
+    // After each message that the thread's own loop has dispatched.
+    void AfterMessage(const MSG& msg);
     void CloseWhenCallsReturn();
     void TearDown();
 
@@ -58,6 +65,7 @@ private:
     HWND m_frame = nullptr;
     std::shared_ptr<Inbox> m_inbox;
     CallDepth m_depth;
+    std::optional<MainWindow> m_window;
     ComPtr<BrowserObject> m_browser;
     std::optional<EventSource> m_events;
     std::optional<Navigator> m_navigator;

@@ -1,0 +1,51 @@
+#pragma once
+
+// The page view: a child window of the frame that shows a page's content laid out at its
+// width, white, with a sunken edge and a vertical scroll bar when the page is longer than the
+// view. It scrolls with the bar, and with the arrow keys, Space, Home and End while it has the
+// focus (a click gives it the focus).
+
+#include "browser/window/PageLayout.h"
+#include "browser/window/WindowClass.h"
+#include "platform/controls/ScrollBar.h"
+
+#include <memory>
+
+inline constexpr LPCSTR kPageViewClass = "SentranePageView";
+
+class PageView {
+public:
+    PageView() = default;
+    PageView(const PageView&) = delete;
+    PageView& operator=(const PageView&) = delete;
+
+    [[nodiscard]] bool Create(HWND parent, int id);
+    HWND Window() const { return m_window; }
+    // Shows the content from its top.
+    void Show(PageContent content);
+    const PageLayout& Layout() const { return m_layout; }
+    LONG ScrollPosition() const { return m_scroll.position; }
+
+private:
+    template <class Owner>
+    friend LRESULT ObjectProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void Attach(HWND window) { m_window = window; }
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void LayOut();
+    RECT ContentArea() const;
+    ScrollBar Bar() const;
+    void ScrollToPosition(int position);
+    void Paint();
+    void PaintContent(HDC dc, const RECT& area);
+    LRESULT OnButtonDown(POINT point);
+    LRESULT OnMouseMove(POINT point);
+    LRESULT OnKey(WPARAM key);
+
+    HWND m_window = nullptr;
+    PageFonts m_fonts;
+    PageContent m_content;
+    PageLayout m_layout;
+    ScrollAxis m_scroll;
+    ScrollDrag m_drag;
+    bool m_hasBar = false;
+};
