@@ -212,9 +212,13 @@ void MainWindow::ShowLocation(const std::string& location) {
     SetWindowTextA(m_address, location.c_str());
 }
 
+// Backgrounds may change behind the page view's back (the link check colours the document's
+// links through its objects), so they are compared after whatever may have done it.
 void MainWindow::AfterMessage(const MSG& msg) {
     if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) {
         Track(msg.hwnd);
+    } else if (msg.message != WM_PAINT) {
+        m_page.RefreshShades();
     }
     m_bands.AfterMessage(msg);
 }

@@ -19,6 +19,13 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
+// What the whole page, its frames included, has used of the bounds.
+struct Budget {
+    int lines = 0;
+    size_t boxes = 0;
+    bool Spent() const { return lines >= kMaxLines || boxes >= kMaxTextBoxes; }
+};
+
 struct Piece {
     std::string text;
     size_t run = 0;
@@ -30,11 +37,11 @@ struct Piece {
 class Lines {
 public:
     Lines(PageLayout& out, PageFonts& fonts, const Block& block, const std::vector<int>& runFonts,
-          LONG left, LONG right, LONG& y, int& lines)
+          LONG left, LONG right, LONG& y, Budget& budget)
         : m_out(out), m_fonts(fonts), m_block(block), m_runFonts(runFonts), m_left(left),
-          m_right(right), m_y(y), m_lines(lines) {}
+          m_right(right), m_y(y), m_budget(budget) {}
 
-    bool Full() const { return m_lines >= kMaxLines || m_out.texts.size() >= kMaxTextBoxes; }
+    bool Full() const { return m_budget.Spent(); }
     bool LineEmpty() const { return m_line.empty(); }
     // The block has more than the bounds let it lay out.
     void Cut() { m_out.cut = true; }
@@ -58,7 +65,7 @@ private:
     LONG m_left;
     LONG m_right;
     LONG& m_y;
-    int& m_lines;
+    Budget& m_budget;
     std::vector<Piece> m_line;
     LONG m_x = 0;
     // The line began where the one before it was too full, not at a line end.
@@ -171,6 +178,8 @@ void Lines::Flush(std::optional<size_t> emptyRun) {
         box.colour = m_block.runs[run].style.colour;
         box.lineTop = top;
         box.lineBottom = bottom;
+        box.link = m_block.runs[run].link;
+        box.shade = m_block.runs[run].shade;
         LONG width = 0;
         for (; i < m_line.size() && m_line[i].run == run; ++i) {
             box.text += m_line[i].text;
@@ -180,10 +189,11 @@ void Lines::Flush(std::optional<size_t> emptyRun) {
         box.box = RECT{x, fontTop, x + width, fontTop + m_fonts.Height(font)};
         x += width;
         m_out.texts.push_back(std::move(box));
+        ++m_budget.boxes;
     }
     PlaceMarker(top, ascent);
     m_y = bottom;
-    ++m_lines;
+    ++m_budget.lines;
     m_line.clear();
     m_x = 0;
 }
@@ -287,28 +297,93 @@ void AddNotice(PageLayout& out, PageFonts& fonts, LONG& y) {
                                   style});
     std::vector<int> fontsOfRuns{fonts.FontOf(style)};
     // The note is laid out past the bounds that it reports.
-    int lines = 0;
-    PageLayout note;
-    Lines noteLines(note, fonts, notice, fontsOfRuns, kPageMargin, out.width - kPageMargin, y,
-                    lines);
+    Budget unbounded;
+    Lines noteLines(out, fonts, notice, fontsOfRuns, kPageMargin, out.width - kPageMargin, y,
+                    unbounded);
     FeedFlow(noteLines, notice);
     noteLines.Finish();
-    for (TextBox& box : note.texts) {
-        out.texts.push_back(std::move(box));
+}
+
+PageLayout LayOut(const PageContent& content, SIZE view, PageFonts& fonts, Budget& budget);
+
+FrameBox LayOutFrame(const PageContent& frame, const RECT& box, PageFonts& fonts, Budget& budget) {
+    FrameBox laidOut;
+    laidOut.box = box;
+    laidOut.inner = box;
+    // The frames of a frameset inside a frameset have the borders.
+    if (!frame.frameset) {
+        InflateRect(&laidOut.inner, -kFrameBorder, -kFrameBorder);
+    }
+    SIZE size{std::max<LONG>(0, laidOut.inner.right - laidOut.inner.left),
+              std::max<LONG>(0, laidOut.inner.bottom - laidOut.inner.top)};
+    laidOut.layout = LayOut(frame, size, fonts, budget);
+    return laidOut;
+}
+
+// Pixels and percentages of the whole first, then the shares of what is left; sizes that do
+// not fill the whole, or overfill it, are scaled to it.
+std::vector<LONG> Divide(const std::vector<FrameLength>& lengths, LONG whole) {
+    std::vector<LONG> sizes(lengths.size(), 0);
+    LONG fixed = 0;
+    LONG shares = 0;
+    for (size_t i = 0; i < lengths.size(); ++i) {
+        LONG value = std::max<LONG>(0, lengths[i].value);
+        switch (lengths[i].unit) {
+        case FrameLength::Unit::Pixels:
+            sizes[i] = value;
+            break;
+        case FrameLength::Unit::Percent:
+            sizes[i] =
+                static_cast<LONG>(static_cast<long long>(whole) * std::min<LONG>(value, 100) / 100);
+            break;
+        case FrameLength::Unit::Share:
+            shares += std::max<LONG>(1, value);
+            continue;
+        }
+        fixed += sizes[i];
+    }
+    LONG rest = std::max<LONG>(0, whole - fixed);
+    for (size_t i = 0; i < lengths.size(); ++i) {
+        if (lengths[i].unit == FrameLength::Unit::Share && shares > 0) {
+            sizes[i] = static_cast<LONG>(static_cast<long long>(rest) *
+                                         std::max<LONG>(1, lengths[i].value) / shares);
+        }
+    }
+    long long total = 0;
+    for (LONG size : sizes) {
+        total += size;
+    }
+    if (total > 0 && total != whole) {
+        for (LONG& size : sizes) {
+            size = static_cast<LONG>(size * whole / total);
+        }
+    }
+    return sizes;
+}
+
+void LayOutFrameset(const PageContent& content, PageLayout& out, PageFonts& fonts, Budget& budget) {
+    const FrameSet& set = *content.frameset;
+    LONG whole = set.columns ? out.width : out.height;
+    std::vector<LONG> sizes = Divide(set.lengths, whole);
+    LONG at = 0;
+    for (size_t i = 0; i < sizes.size() && i < set.frames.size(); ++i) {
+        RECT box = set.columns ? RECT{at, 0, at + sizes[i], out.height}
+                               : RECT{0, at, out.width, at + sizes[i]};
+        at += sizes[i];
+        int frame = set.frames[i];
+        if (frame >= 0 && static_cast<size_t>(frame) < content.frames.size()) {
+            out.frames.push_back(
+                LayOutFrame(content.frames[static_cast<size_t>(frame)], box, fonts, budget));
+        }
     }
 }
 
-} // namespace
-
-PageLayout LayOutPage(const PageContent& content, LONG width, PageFonts& fonts) {
-    PageLayout out;
-    out.width = std::max(width, kMinLayoutWidth);
+void LayOutBlocks(const PageContent& content, PageLayout& out, PageFonts& fonts, Budget& budget) {
     LONG y = kPageMargin;
     LONG spaceAfter = 0;
     bool first = true;
-    int lines = 0;
     for (const Block& block : content.blocks) {
-        if (lines >= kMaxLines || out.texts.size() >= kMaxTextBoxes) {
+        if (budget.Spent()) {
             out.cut = true;
             break;
         }
@@ -320,14 +395,26 @@ PageLayout LayOutPage(const PageContent& content, LONG width, PageFonts& fonts) 
         if (block.kind == BlockKind::Rule) {
             out.rules.push_back(RECT{left, y, right, y + kRuleHeight});
             y += kRuleHeight;
-            ++lines;
+            ++budget.lines;
+            continue;
+        }
+        if (block.kind == BlockKind::Frame) {
+            LONG width = block.width > 0 ? std::min(block.width, right - left) : right - left;
+            LONG height = block.height > 0 ? block.height : kDefaultFrameHeight;
+            if (block.frame >= 0 && static_cast<size_t>(block.frame) < content.frames.size()) {
+                out.frames.push_back(LayOutFrame(content.frames[static_cast<size_t>(block.frame)],
+                                                 RECT{left, y, left + width, y + height}, fonts,
+                                                 budget));
+            }
+            y += height;
+            ++budget.lines;
             continue;
         }
         std::vector<int> runFonts;
         for (const TextRun& run : block.runs) {
             runFonts.push_back(fonts.FontOf(run.style));
         }
-        Lines blockLines(out, fonts, block, runFonts, left, right, y, lines);
+        Lines blockLines(out, fonts, block, runFonts, left, right, y, budget);
         if (block.kind == BlockKind::Preformatted) {
             FeedPreformatted(blockLines, block);
         } else {
@@ -340,5 +427,23 @@ PageLayout LayOutPage(const PageContent& content, LONG width, PageFonts& fonts) 
         AddNotice(out, fonts, y);
     }
     out.height = y + kPageMargin;
+}
+
+PageLayout LayOut(const PageContent& content, SIZE view, PageFonts& fonts, Budget& budget) {
+    PageLayout out;
+    out.width = content.frameset ? view.cx : std::max(view.cx, kMinLayoutWidth);
+    out.height = view.cy;
+    if (content.frameset) {
+        LayOutFrameset(content, out, fonts, budget);
+    } else {
+        LayOutBlocks(content, out, fonts, budget);
+    }
     return out;
+}
+
+} // namespace
+
+PageLayout LayOutPage(const PageContent& content, SIZE view, PageFonts& fonts) {
+    Budget budget;
+    return LayOut(content, view, fonts, budget);
 }

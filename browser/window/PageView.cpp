@@ -56,10 +56,10 @@ void PageView::LayOut() {
     RECT client{};
     GetClientRect(m_window, &client);
     LONG height = client.bottom - client.top;
-    m_layout = LayOutPage(m_content, client.right - client.left, m_fonts);
+    m_layout = LayOutPage(m_content, SIZE{client.right - client.left, height}, m_fonts);
     m_hasBar = m_layout.height > height;
     if (m_hasBar) {
-        m_layout = LayOutPage(m_content, ContentArea().right, m_fonts);
+        m_layout = LayOutPage(m_content, SIZE{ContentArea().right, height}, m_fonts);
     }
     m_scroll.page = height;
     m_scroll.total = m_layout.height;
@@ -85,7 +85,8 @@ void PageView::Paint() {
     HGDIOBJ previousImage = SelectObject(memory, image);
     HGDIOBJ previousFont = SelectObject(memory, GetStockObject(DEFAULT_GUI_FONT));
     FillRect(memory, &area, GetSysColorBrush(COLOR_WINDOW));
-    PaintContent(memory, area);
+    m_painted.clear();
+    PaintLayout(memory, m_layout, POINT{0, -m_scroll.position}, area);
     BitBlt(dc, 0, 0, area.right, area.bottom, memory, 0, 0, SRCCOPY);
     SelectObject(memory, previousFont);
     SelectObject(memory, previousImage);
@@ -97,29 +98,114 @@ void PageView::Paint() {
     EndPaint(m_window, &paint);
 }
 
-// Only the lines in view are drawn.
-void PageView::PaintContent(HDC dc, const RECT& area) {
-    LONG top = m_scroll.position;
-    LONG bottom = top + (area.bottom - area.top);
-    for (RECT rule : m_layout.rules) {
+std::optional<COLORREF> PageView::Shade(int shade) const {
+    return shade != kNoNumber && m_content.shade ? m_content.shade(shade) : std::nullopt;
+}
+
+// The layout's point 0, 0 is at origin in dc; only what lies in visible is drawn.
+void PageView::PaintLayout(HDC dc, const PageLayout& layout, POINT origin, const RECT& visible) {
+    LONG top = visible.top - origin.y;
+    LONG bottom = visible.bottom - origin.y;
+    for (RECT rule : layout.rules) {
         if (rule.bottom > top && rule.top < bottom) {
-            OffsetRect(&rule, 0, -top);
+            OffsetRect(&rule, origin.x, origin.y);
             DrawEdge(dc, &rule, BDR_SUNKENOUTER, BF_RECT);
         }
     }
-    auto first = std::partition_point(m_layout.texts.begin(), m_layout.texts.end(),
+    auto first = std::partition_point(layout.texts.begin(), layout.texts.end(),
                                       [top](const TextBox& box) { return box.lineBottom <= top; });
     SetBkMode(dc, TRANSPARENT);
-    for (auto box = first; box != m_layout.texts.end() && box->lineTop < bottom; ++box) {
+    for (auto box = first; box != layout.texts.end() && box->lineTop < bottom; ++box) {
+        RECT place = box->box;
+        OffsetRect(&place, origin.x, origin.y);
+        if (box->shade != kNoNumber) {
+            std::optional<COLORREF> shade = Shade(box->shade);
+            m_painted.emplace_back(box->shade, shade);
+            if (shade) {
+                HBRUSH brush = CreateSolidBrush(*shade);
+                FillRect(dc, &place, brush);
+                DeleteObject(brush);
+            }
+        }
         SelectObject(dc, m_fonts.Font(box->font));
         SetTextColor(dc, box->colour);
-        TextOutA(dc, box->box.left, box->box.top - top, box->text.c_str(),
-                 static_cast<int>(box->text.size()));
+        TextOutA(dc, place.left, place.top, box->text.c_str(), static_cast<int>(box->text.size()));
     }
+    for (const FrameBox& frame : layout.frames) {
+        if (frame.box.bottom > top && frame.box.top < bottom) {
+            PaintFrame(dc, frame, origin);
+        }
+    }
+}
+
+// Drawn apart and copied in, so that nothing of it spills out of its rectangle.
+void PageView::PaintFrame(HDC dc, const FrameBox& frame, POINT origin) {
+    RECT outer = frame.box;
+    OffsetRect(&outer, origin.x, origin.y);
+    if (!EqualRect(&frame.box, &frame.inner)) {
+        DrawEdge(dc, &outer, EDGE_SUNKEN, BF_RECT);
+    }
+    LONG width = frame.inner.right - frame.inner.left;
+    LONG height = frame.inner.bottom - frame.inner.top;
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP image = CreateCompatibleBitmap(dc, width, height);
+    HGDIOBJ previousImage = SelectObject(memory, image);
+    HGDIOBJ previousFont = SelectObject(memory, GetStockObject(DEFAULT_GUI_FONT));
+    RECT area{0, 0, width, height};
+    FillRect(memory, &area, GetSysColorBrush(COLOR_WINDOW));
+    PaintLayout(memory, frame.layout, POINT{0, 0}, area);
+    BitBlt(dc, frame.inner.left + origin.x, frame.inner.top + origin.y, width, height, memory, 0, 0,
+           SRCCOPY);
+    SelectObject(memory, previousFont);
+    SelectObject(memory, previousImage);
+    DeleteObject(image);
+    DeleteDC(memory);
+}
+
+void PageView::RefreshShades() {
+    for (const auto& [shade, painted] : m_painted) {
+        if (Shade(shade) != painted) {
+            InvalidateRect(m_window, nullptr, FALSE);
+            return;
+        }
+    }
+}
+
+// The link under a point of the client area, in the frames too.
+int PageView::LinkAt(POINT point) const {
+    RECT area = ContentArea();
+    if (!PtInRect(&area, point)) {
+        return kNoNumber;
+    }
+    const PageLayout* layout = &m_layout;
+    POINT at{point.x, point.y + m_scroll.position};
+    for (bool deeper = true; deeper;) {
+        deeper = false;
+        for (const FrameBox& frame : layout->frames) {
+            if (PtInRect(&frame.inner, at)) {
+                at = POINT{at.x - frame.inner.left, at.y - frame.inner.top};
+                layout = &frame.layout;
+                deeper = true;
+                break;
+            }
+        }
+    }
+    auto first = std::partition_point(layout->texts.begin(), layout->texts.end(),
+                                      [&](const TextBox& box) { return box.lineBottom <= at.y; });
+    for (auto box = first; box != layout->texts.end() && box->lineTop <= at.y; ++box) {
+        if (box->link != kNoNumber && PtInRect(&box->box, at)) {
+            return box->link;
+        }
+    }
+    return kNoNumber;
 }
 
 LRESULT PageView::OnButtonDown(POINT point) {
     SetFocus(m_window);
+    m_pressedLink = LinkAt(point);
     if (!m_hasBar || !IsWindow(m_window)) {
         return 0;
     }
@@ -131,6 +217,23 @@ LRESULT PageView::OnButtonDown(POINT point) {
         SetCapture(m_window);
     } else if (part != ScrollPart::None) {
         ScrollToPosition(::ScrollTo(bar, part, kLine));
+    }
+    return 0;
+}
+
+// The content's function is held for the call: following a link may show another page, whose
+// content replaces this one while the call runs.
+LRESULT PageView::OnButtonUp(POINT point) {
+    if (m_drag.active) {
+        m_drag.active = false;
+        ReleaseCapture();
+    }
+    int link = LinkAt(point);
+    bool clicked = link != kNoNumber && link == m_pressedLink;
+    m_pressedLink = kNoNumber;
+    if (clicked && m_content.follow) {
+        std::function<void(int)> follow = m_content.follow;
+        follow(link);
     }
     return 0;
 }
@@ -181,11 +284,7 @@ LRESULT PageView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
         return OnMouseMove(PointOf(lParam));
     case WM_LBUTTONUP:
-        if (m_drag.active) {
-            m_drag.active = false;
-            ReleaseCapture();
-        }
-        return 0;
+        return OnButtonUp(PointOf(lParam));
     case WM_CAPTURECHANGED:
         m_drag.active = false;
         return 0;

@@ -2,14 +2,17 @@
 
 // The page view: a child window of the frame that shows a page's content laid out at its
 // width, white, with a sunken edge and a vertical scroll bar when the page is longer than the
-// view. It scrolls with the bar, and with the arrow keys, Space, Home and End while it has the
-// focus (a click gives it the focus).
+// view (a frameset fills the view instead). It scrolls with the bar, and with the arrow keys,
+// Space, Home and End while it has the focus (a click gives it the focus). A click on a link,
+// the button going down and coming up on the same link, follows it through the content.
 
 #include "browser/window/PageLayout.h"
 #include "browser/window/WindowClass.h"
 #include "platform/controls/ScrollBar.h"
 
-#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 inline constexpr LPCSTR kPageViewClass = "SentranePageView";
 
@@ -23,6 +26,8 @@ public:
     HWND Window() const { return m_window; }
     // Shows the content from its top.
     void Show(PageContent content);
+    // Paints again if a background shown has changed since it was painted.
+    void RefreshShades();
     const PageLayout& Layout() const { return m_layout; }
     LONG ScrollPosition() const { return m_scroll.position; }
 
@@ -36,8 +41,12 @@ private:
     ScrollBar Bar() const;
     void ScrollToPosition(int position);
     void Paint();
-    void PaintContent(HDC dc, const RECT& area);
+    void PaintLayout(HDC dc, const PageLayout& layout, POINT origin, const RECT& visible);
+    void PaintFrame(HDC dc, const FrameBox& frame, POINT origin);
+    std::optional<COLORREF> Shade(int shade) const;
+    int LinkAt(POINT point) const;
     LRESULT OnButtonDown(POINT point);
+    LRESULT OnButtonUp(POINT point);
     LRESULT OnMouseMove(POINT point);
     LRESULT OnKey(WPARAM key);
 
@@ -48,4 +57,7 @@ private:
     ScrollAxis m_scroll;
     ScrollDrag m_drag;
     bool m_hasBar = false;
+    int m_pressedLink = kNoNumber;
+    // The backgrounds of the last painting, as they were asked.
+    std::vector<std::pair<int, std::optional<COLORREF>>> m_painted;
 };

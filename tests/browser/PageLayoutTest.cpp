@@ -52,7 +52,7 @@ TEST(PageLayout, WordsWrapWithinTheWidthAndKeepTheirOrder) {
     size_t previousLines = SIZE_MAX;
     for (LONG width : {220, 400, 900}) {
         SCOPED_TRACE(width);
-        PageLayout layout = LayOutPage(content, width, fonts);
+        PageLayout layout = LayOutPage(content, SIZE{width, 600}, fonts);
         ExpectWithin(layout, width);
         std::vector<std::string> lines = Lines(layout);
         EXPECT_LT(lines.size(), previousLines);
@@ -71,7 +71,7 @@ TEST(PageLayout, WordsWrapWithinTheWidthAndKeepTheirOrder) {
     // Runs of two sizes on one line stand on one baseline.
     PageContent mixed;
     mixed.blocks.push_back(Flow({Text("small "), Text("BIG", 32, true), Text(" small")}));
-    PageLayout layout = LayOutPage(mixed, 600, fonts);
+    PageLayout layout = LayOutPage(mixed, SIZE{600, 600}, fonts);
     ASSERT_EQ(Lines(layout), (std::vector<std::string>{"small BIG small"}));
     const TextBox& small = layout.texts[0];
     const TextBox& big = layout.texts[1];
@@ -90,7 +90,7 @@ TEST(PageLayout, AWordWiderThanTheLineIsCutWhereItMustAndLosesNothing) {
         content.blocks.push_back(Flow({Text(word)}));
         content.blocks.back().kind = kind;
         PageFonts fonts;
-        PageLayout layout = LayOutPage(content, 250, fonts);
+        PageLayout layout = LayOutPage(content, SIZE{250, 600}, fonts);
         ExpectWithin(layout, 250);
         std::vector<std::string> lines = Lines(layout);
         EXPECT_GT(lines.size(), 2u);
@@ -108,7 +108,7 @@ TEST(PageLayout, PreformattedTextKeepsItsBlanksLineEndsAndTabStops) {
     content.blocks.push_back(Flow({Text("a\tbc\r\n\n  d  e")}));
     content.blocks.back().kind = BlockKind::Preformatted;
     PageFonts fonts;
-    PageLayout layout = LayOutPage(content, 600, fonts);
+    PageLayout layout = LayOutPage(content, SIZE{600, 600}, fonts);
     EXPECT_EQ(Lines(layout), (std::vector<std::string>{"a       bc", "  d  e"}));
     // The empty line between them is as tall as a line of the font.
     ASSERT_EQ(layout.texts.size(), 2u);
@@ -128,7 +128,7 @@ TEST(PageLayout, BlocksKeepTheLargerSpacingAndMarkersStandLeftOfTheIndent) {
     rule.kind = BlockKind::Rule;
     content.blocks.push_back(rule);
     PageFonts fonts;
-    PageLayout layout = LayOutPage(content, 600, fonts);
+    PageLayout layout = LayOutPage(content, SIZE{600, 600}, fonts);
     ASSERT_EQ(layout.texts.size(), 3u);
     const TextBox& first = layout.texts[0];
     const TextBox& item = layout.texts[1];
@@ -159,7 +159,7 @@ TEST(PageLayout, APageBeyondTheBoundsIsCutAndSaysSo) {
     }
     for (const PageContent* content : {&lines, &runs, &blocks}) {
         PageFonts fonts;
-        PageLayout layout = LayOutPage(*content, 800, fonts);
+        PageLayout layout = LayOutPage(*content, SIZE{800, 600}, fonts);
         EXPECT_TRUE(layout.cut);
         ASSERT_FALSE(layout.texts.empty());
         std::set<LONG> tops;
@@ -171,6 +171,91 @@ TEST(PageLayout, APageBeyondTheBoundsIsCutAndSaysSo) {
         EXPECT_NE(Lines(layout).back().find("is not shown"), std::string::npos);
         EXPECT_GE(layout.height, layout.texts.back().lineBottom);
     }
+}
+
+} // namespace
+
+namespace {
+
+PageContent Page(const std::string& text) {
+    PageContent content;
+    content.blocks.push_back(Flow({Text(text)}));
+    return content;
+}
+
+TEST(PageLayout, AFramesetDividesItsPlaceAndEachFrameLaysItsPageOutInside) {
+    struct Case {
+        const char* name;
+        bool columns;
+        std::vector<FrameLength> lengths;
+        std::vector<LONG> sizes;
+    } cases[] = {
+        {"pixels, a share and a percentage",
+         true,
+         {{FrameLength::Unit::Pixels, 100},
+          {FrameLength::Unit::Share, 1},
+          {FrameLength::Unit::Percent, 25}},
+         {100, 500, 200}},
+        {"shares",
+         false,
+         {{FrameLength::Unit::Share, 1}, {FrameLength::Unit::Share, 2}},
+         {200, 400}},
+        {"too much for the place, scaled to it",
+         true,
+         {{FrameLength::Unit::Pixels, 600}, {FrameLength::Unit::Pixels, 1000}},
+         {300, 500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageContent content;
+        content.frameset = FrameSet{c.columns, c.lengths, {}};
+        for (size_t i = 0; i < c.lengths.size(); ++i) {
+            content.frames.push_back(Page("frame " + std::to_string(i)));
+            content.frameset->frames.push_back(static_cast<int>(i));
+        }
+        PageFonts fonts;
+        PageLayout layout = LayOutPage(content, SIZE{800, 600}, fonts);
+        EXPECT_EQ(layout.height, 600);
+        ASSERT_EQ(layout.frames.size(), c.sizes.size());
+        LONG at = 0;
+        for (size_t i = 0; i < c.sizes.size(); ++i) {
+            const FrameBox& frame = layout.frames[i];
+            RECT expected =
+                c.columns ? RECT{at, 0, at + c.sizes[i], 600} : RECT{0, at, 800, at + c.sizes[i]};
+            EXPECT_TRUE(EqualRect(&frame.box, &expected)) << i;
+            EXPECT_EQ(frame.inner.left, frame.box.left + kFrameBorder);
+            EXPECT_EQ(frame.inner.bottom, frame.box.bottom - kFrameBorder);
+            ASSERT_EQ(Lines(frame.layout),
+                      (std::vector<std::string>{"frame " + std::to_string(i)}));
+            at += c.sizes[i];
+        }
+    }
+}
+
+TEST(PageLayout, AFrameBlockTakesItsSizeInTheFlowAndTheBoundsCoverTheFramesToo) {
+    PageContent content = Page("above");
+    Block frame;
+    frame.kind = BlockKind::Frame;
+    frame.frame = 0;
+    frame.width = 300;
+    content.blocks.push_back(frame);
+    content.blocks.push_back(Flow({Text("below")}));
+    PageContent tall;
+    tall.blocks.push_back(Flow({Text(std::string(kMaxLines, '\n'))}));
+    tall.blocks.back().kind = BlockKind::Preformatted;
+    content.frames.push_back(tall);
+    PageFonts fonts;
+    PageLayout layout = LayOutPage(content, SIZE{800, 600}, fonts);
+    ASSERT_EQ(layout.frames.size(), 1u);
+    const FrameBox& box = layout.frames[0];
+    EXPECT_EQ(box.box.right - box.box.left, 300);
+    EXPECT_EQ(box.box.bottom - box.box.top, kDefaultFrameHeight);
+    EXPECT_EQ(box.box.top, layout.texts[0].lineBottom);
+    // The frame spent the page's bounds: the rest of the page is cut, and says so.
+    EXPECT_TRUE(box.layout.cut);
+    EXPECT_TRUE(layout.cut);
+    EXPECT_EQ(Lines(layout).front(), "above");
+    EXPECT_NE(Lines(layout).back().find("is not shown"), std::string::npos);
 }
 
 } // namespace
