@@ -1,6 +1,6 @@
 #include "browser/core/BrowserObject.h"
 
-#include "browser/events/Bstr.h"
+#include "browser/document/Bstr.h"
 
 BrowserObject::BrowserObject(BrowserFrame& frame)
     : m_frame(&frame), m_thread(GetCurrentThreadId()),
@@ -22,32 +22,7 @@ BrowserFrame* BrowserObject::Frame() const {
     return GetCurrentThreadId() == m_thread ? m_frame : nullptr;
 }
 
-HRESULT BrowserObject::GetTypeInfoCount(UINT* count) {
-    if (count == nullptr) {
-        return E_POINTER;
-    }
-    *count = 0;
-    return S_OK;
-}
-
-HRESULT BrowserObject::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-    if (info == nullptr) {
-        return E_POINTER;
-    }
-    *info = nullptr;
-    return E_NOTIMPL;
-}
-
-HRESULT BrowserObject::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
-    return DISP_E_UNKNOWNNAME;
-}
-
-HRESULT BrowserObject::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                              UINT*) {
-    return DISP_E_MEMBERNOTFOUND;
-}
-
-HRESULT BrowserObject::Navigate(BSTR url, VARIANT*, VARIANT*, VARIANT*, VARIANT*) {
+HRESULT BrowserObject::Navigate(BSTR url, VARIANT*, VARIANT* targetFrameName, VARIANT*, VARIANT*) {
     BrowserFrame* frame = Frame();
     if (frame == nullptr) {
         return E_FAIL;
@@ -55,7 +30,7 @@ HRESULT BrowserObject::Navigate(BSTR url, VARIANT*, VARIANT*, VARIANT*, VARIANT*
     if (url == nullptr || SysStringLen(url) == 0) {
         return E_INVALIDARG;
     }
-    frame->NavigateTo(TextOfBstr(url));
+    frame->NavigateTo(TextOfBstr(url), TargetFrameName(targetFrameName));
     return S_OK;
 }
 
@@ -64,7 +39,11 @@ HRESULT BrowserObject::get_Document(IDispatch** document) {
         return E_POINTER;
     }
     *document = nullptr;
-    return Frame() == nullptr ? E_FAIL : S_FALSE;
+    BrowserFrame* frame = Frame();
+    if (frame == nullptr) {
+        return E_FAIL;
+    }
+    return AnswerDocument(frame->TopPage(), document);
 }
 
 HRESULT BrowserObject::get_LocationURL(BSTR* url) {
@@ -76,12 +55,7 @@ HRESULT BrowserObject::get_LocationURL(BSTR* url) {
     if (frame == nullptr) {
         return E_FAIL;
     }
-    BstrPtr location = MakeBstr(frame->LocationURL());
-    if (!location) {
-        return E_OUTOFMEMORY;
-    }
-    *url = location.release();
-    return S_OK;
+    return AnswerBstr(frame->LocationURL(), url);
 }
 
 HRESULT BrowserObject::get_HWND(SHANDLE_PTR* window) {

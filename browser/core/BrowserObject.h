@@ -5,9 +5,12 @@
 // connection point, for DWebBrowserEvents2. Its methods act on the window on the window's thread
 // only; after the window has gone they fail.
 
+#include "browser/document/Automation.h"
+#include "browser/navigation/Frames.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/com/ConnectionPoint.h"
 
+#include <optional>
 #include <string>
 
 // The window behind a browser object, as its methods reach it.
@@ -15,14 +18,17 @@ class BrowserFrame {
 public:
     virtual HWND FrameWindow() const = 0;
     virtual const std::string& LocationURL() const = 0;
-    virtual void NavigateTo(const std::string& url) = 0;
+    // Navigates the window, or the frame that target names as a link's target does.
+    virtual void NavigateTo(const std::string& url, const std::optional<std::string>& target) = 0;
+    // The page the window shows; null before the first.
+    virtual const ShownPage* TopPage() const = 0;
 
 protected:
     ~BrowserFrame() = default;
 };
 
 class BrowserObject final
-    : public ComObject<BrowserObject, IWebBrowser2, IConnectionPointContainer> {
+    : public AutomationObject<BrowserObject, IWebBrowser2, IConnectionPointContainer> {
 public:
     explicit BrowserObject(BrowserFrame& frame);
 
@@ -30,17 +36,12 @@ public:
     // The window is going: every sink is let go, and the methods fail from now on.
     void Detach();
 
-    HRESULT GetTypeInfoCount(UINT* count) override;
-    HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
-    HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
-                          DISPID* dispids) override;
-    HRESULT Invoke(DISPID member, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params,
-                   VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
-
-    // Frames come later: a target frame name is not examined, the window itself navigates.
+    // A target frame name navigates that frame; "_blank", and a name that no frame has,
+    // navigate the window itself, since the browser opens no other window.
     HRESULT Navigate(BSTR url, VARIANT* flags, VARIANT* targetFrameName, VARIANT* postData,
                      VARIANT* headers) override;
-    // The document model comes later: S_FALSE and no document.
+    // The document object of the page shown (IHTMLDocument2); S_FALSE and null before the first
+    // page and for a page that is not HTML.
     HRESULT get_Document(IDispatch** document) override;
     HRESULT get_LocationURL(BSTR* url) override;
     HRESULT get_HWND(SHANDLE_PTR* window) override;

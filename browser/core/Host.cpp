@@ -1,6 +1,7 @@
 #include "browser/core/Host.h"
 
 #include "browser/core/WindowSession.h"
+#include "browser/document/HtmlParse.h"
 #include "platform/window/Queue.h"
 
 #include <system_error>
@@ -37,6 +38,8 @@ std::string WaitStatusText(WaitStatus status, std::chrono::milliseconds bound) {
 }
 
 std::unique_ptr<BrowserWindow> BrowserWindow::Open(WindowOptions options, std::string& error) {
+    // Before any window's thread can load a module that uses libxml2 too.
+    PrepareHtmlParser();
     std::unique_ptr<BrowserWindow> window(new BrowserWindow);
     window->m_bound = options.bound;
     std::promise<WindowSession::Started> startedPromise;
@@ -83,7 +86,9 @@ Reply<T> BrowserWindow::Ask(Start start) {
     auto promise = std::make_shared<std::promise<T>>();
     std::future<T> future = promise->get_future();
     WindowSession* session = m_session;
-    bool posted = m_inbox->Post([session, start, promise] {
+    // Only the work holds the promise, so that a window that drops the work unanswered (as it
+    // closes) breaks it and the wait ends at once.
+    bool posted = m_inbox->Post([session, start, promise = std::move(promise)] {
         start(*session, [promise](T value) { promise->set_value(std::move(value)); });
     });
     if (!posted) {
@@ -96,6 +101,41 @@ Reply<NavigationResult> BrowserWindow::Navigate(const std::string& url) {
     return Ask<NavigationResult>([url](WindowSession& session, auto answer) {
         session.Navigate(url, [answer](const NavigationResult& result) { answer(result); });
     });
+}
+
+Reply<std::optional<NavigationResult>> BrowserWindow::FollowLink(const LinkChoice& link) {
+    return Ask<std::optional<NavigationResult>>([link](WindowSession& session, auto answer) {
+        if (!session.FollowLink(link,
+                                [answer](const NavigationResult& result) { answer(result); })) {
+            answer(std::nullopt);
+        }
+    });
+}
+
+Reply<std::optional<NavigationResult>> BrowserWindow::Back() {
+    return Go(History::Move::Back);
+}
+
+Reply<std::optional<NavigationResult>> BrowserWindow::Forward() {
+    return Go(History::Move::Forward);
+}
+
+Reply<std::optional<NavigationResult>> BrowserWindow::Go(History::Move move) {
+    return Ask<std::optional<NavigationResult>>([move](WindowSession& session, auto answer) {
+        if (!session.Go(move, [answer](const NavigationResult& result) { answer(result); })) {
+            answer(std::nullopt);
+        }
+    });
+}
+
+Reply<std::vector<LinkSummary>> BrowserWindow::Links() {
+    return Ask<std::vector<LinkSummary>>(
+        [](WindowSession& session, auto answer) { answer(session.Links()); });
+}
+
+Reply<std::vector<FrameSummary>> BrowserWindow::Frames() {
+    return Ask<std::vector<FrameSummary>>(
+        [](WindowSession& session, auto answer) { answer(session.Frames()); });
 }
 
 Reply<std::string> BrowserWindow::Location() {

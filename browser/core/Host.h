@@ -14,13 +14,16 @@
 
 #include "browser/events/BrowserEvent.h"
 #include "browser/extensions/ToolbarButtons.h"
+#include "browser/navigation/History.h"
 #include "browser/navigation/Navigation.h"
 
 #include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 class Inbox;
 class WindowSession;
@@ -60,8 +63,22 @@ public:
     // Closes the window if it is still open.
     ~BrowserWindow();
 
-    // Returns once the navigation has been decided and, when it goes on, has come to rest.
+    // Returns once the navigation has been decided and, when it goes on, has come to rest. The
+    // same as typing the address.
     Reply<NavigationResult> Navigate(const std::string& url);
+    // Follows a link of the window's document, as a click on it does, to the frame its target
+    // names; returns as Navigate does. None, with nothing started, when there is no such link
+    // (an anchor without a target is none).
+    Reply<std::optional<NavigationResult>> FollowLink(const LinkChoice& link);
+    // Back and forward in the window's history; none, with nothing started, at its end. A
+    // cancelled one leaves the history where it was.
+    Reply<std::optional<NavigationResult>> Back();
+    Reply<std::optional<NavigationResult>> Forward();
+    // The anchors of the window's document, in order; none before the first page and for a
+    // page that is not HTML.
+    Reply<std::vector<LinkSummary>> Links();
+    // The window's frames, in document order, each one's own frames after it.
+    Reply<std::vector<FrameSummary>> Frames();
     // What the browser object's get_LocationURL answers: "" before the first page.
     Reply<std::string> Location();
     // Presses the toolbar button with exactly that text.
@@ -83,6 +100,7 @@ private:
     // Runs start on the window's thread with a function through which the window answers once.
     template <class T, class Start>
     Reply<T> Ask(Start start);
+    Reply<std::optional<NavigationResult>> Go(History::Move move);
 
     std::chrono::milliseconds m_bound{};
     std::thread m_thread;

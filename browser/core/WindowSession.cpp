@@ -1,6 +1,7 @@
 #include "browser/core/WindowSession.h"
 
-#include "browser/window/PlainContent.h"
+#include "browser/document/Letters.h"
+#include "browser/window/DocumentContent.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/com/Activation.h"
 #include "platform/window/Queue.h"
@@ -57,11 +58,11 @@ bool WindowSession::Open(std::string& error) {
     m_frame = m_window->Frame();
     m_inbox = std::make_shared<Inbox>(m_frame);
     m_browser = ComPtr<BrowserObject>::Adopt(new BrowserObject(*this));
-    m_events.emplace(static_cast<IWebBrowser2*>(m_browser.Get()), m_browser->Events(), m_depth,
+    m_events.emplace(m_browser->Events(), m_depth,
                      [this](const BrowserEvent& event) { OnEvent(event); });
-    m_navigator.emplace(*m_events, [inbox = m_inbox](std::function<void()> work) {
-        return inbox->Post(std::move(work));
-    });
+    m_navigator.emplace(
+        *m_events, *this, static_cast<IWebBrowser2*>(m_browser.Get()),
+        [inbox = m_inbox](std::function<void()> work) { return inbox->Post(std::move(work)); });
     m_buttons.emplace(m_depth, m_frame);
     m_buttons->Load();
     m_window->ShowButtons(m_buttons->Faces());
@@ -75,8 +76,8 @@ bool WindowSession::Open(std::string& error) {
 void WindowSession::OnEvent(const BrowserEvent& event) {
     if (!m_closed) {
         m_window->OnEvent(event);
-        if (event.dispid == DISPID_DOCUMENTCOMPLETE && !event.frame && m_navigator->CurrentPage()) {
-            m_window->ShowPage(PlainPageContent(*m_navigator->CurrentPage()));
+        if (event.dispid == DISPID_NAVIGATECOMPLETE2) {
+            m_contentChanged = m_contentChanged.value_or(false) || !event.frame;
         }
     }
     if (m_observer) {
@@ -84,8 +85,38 @@ void WindowSession::OnEvent(const BrowserEvent& event) {
     }
 }
 
+// Made once after the events of a page shown, not at each of its frames; until then the view
+// shows the content before, whose links and backgrounds answer nothing once their page is gone.
+void WindowSession::ShowContent() {
+    bool window = *std::exchange(m_contentChanged, std::nullopt);
+    m_window->ShowPage(
+        ContentOf(m_navigator->Top(), [this](const FrameNode* frame,
+                                             NodeIndex anchor) { FollowShownLink(frame, anchor); }),
+        !window);
+}
+
+void WindowSession::FollowShownLink(const FrameNode* frame, NodeIndex anchor) {
+    std::vector<FrameNode*> shown{&m_navigator->Top()};
+    while (!shown.empty()) {
+        FrameNode* node = shown.back();
+        shown.pop_back();
+        if (node == frame) {
+            (void)FollowLink(*node, anchor, {});
+            return;
+        }
+        if (ShownPage* page = node->Page()) {
+            for (const std::unique_ptr<FrameNode>& child : page->frames) {
+                shown.push_back(child.get());
+            }
+        }
+    }
+}
+
 void WindowSession::AfterMessage(const MSG& msg) {
     if (!m_closed) {
+        if (m_contentChanged) {
+            ShowContent();
+        }
         m_window->AfterMessage(msg);
     }
     CloseWhenCallsReturn();
@@ -170,10 +201,107 @@ void WindowSession::OnToolbarButton(size_t position) {
     }
 }
 
+void WindowSession::OnHistoryButton(bool forward) {
+    (void)Go(forward ? History::Move::Forward : History::Move::Back, {});
+}
+
+bool WindowSession::Go(History::Move move, Navigator::Done done) {
+    return !m_closed && m_navigator->Go(move, std::move(done));
+}
+
+bool WindowSession::FollowLink(const LinkChoice& link, Navigator::Done done) {
+    const ShownPage* page = m_closed ? nullptr : TopPage();
+    if (page == nullptr || !page->document) {
+        return false;
+    }
+    const Document& document = *page->document;
+    const std::vector<NodeIndex>& anchors = document.Anchors();
+    if (const size_t* position = std::get_if<size_t>(&link)) {
+        return *position < anchors.size() &&
+               FollowLink(m_navigator->Top(), anchors[*position], std::move(done));
+    }
+    for (NodeIndex anchor : anchors) {
+        if (document.Node(anchor).Attribute("href") != nullptr &&
+            document.Text(anchor) == std::get<std::string>(link)) {
+            return FollowLink(m_navigator->Top(), anchor, std::move(done));
+        }
+    }
+    return false;
+}
+
+bool WindowSession::FollowLink(FrameNode& frame, NodeIndex anchor, Navigator::Done done) {
+    const ShownPage* page = frame.Page();
+    if (m_closed || page == nullptr || !page->document ||
+        anchor >= page->document->Nodes().size() || !page->document->Node(anchor).IsElement("a")) {
+        return false;
+    }
+    std::optional<std::string> href = page->document->Link(anchor, "href");
+    if (!href) {
+        return false;
+    }
+    const std::string* target = page->document->Node(anchor).Attribute("target");
+    return NavigateFrom(frame, *href, target != nullptr ? std::optional(*target) : std::nullopt,
+                        std::move(done));
+}
+
+const FrameNode& WindowSession::Content() const {
+    return m_navigator->Top();
+}
+
+std::vector<LinkSummary> WindowSession::Links() const {
+    const ShownPage* page = TopPage();
+    return page != nullptr && page->document ? LinksOf(*page->document)
+                                             : std::vector<LinkSummary>();
+}
+
+std::vector<FrameSummary> WindowSession::Frames() const {
+    return FramesOf(m_navigator->Top());
+}
+
 const std::string& WindowSession::LocationURL() const {
     return m_navigator->Location();
 }
 
-void WindowSession::NavigateTo(const std::string& url) {
-    Navigate(url, {});
+const ShownPage* WindowSession::TopPage() const {
+    return m_navigator->Top().Page();
+}
+
+void WindowSession::NavigateTo(const std::string& url, const std::optional<std::string>& target) {
+    (void)NavigateFrom(m_navigator->Top(), url, target, {});
+}
+
+bool WindowSession::NavigateFrom(FrameNode& frame, const std::string& url,
+                                 const std::optional<std::string>& target) {
+    return NavigateFrom(frame, url, target, {});
+}
+
+bool WindowSession::NavigateFrom(FrameNode& frame, const std::string& url,
+                                 const std::optional<std::string>& target, Navigator::Done done) {
+    if (m_closed || !m_navigator->IsShown(frame)) {
+        return false;
+    }
+    FrameNode& to = TargetOf(frame, target);
+    if (to.IsTop()) {
+        m_navigator->Navigate(url, std::move(done));
+    } else {
+        m_navigator->NavigateFrame(to, url, std::move(done));
+    }
+    return true;
+}
+
+// "_blank", and a name that no frame has, name the window itself: the browser opens no other
+// window.
+FrameNode& WindowSession::TargetOf(FrameNode& from, const std::optional<std::string>& target) {
+    FrameNode& top = m_navigator->Top();
+    if (!target || target->empty() || SameLetters(*target, "_self")) {
+        return from;
+    }
+    if (SameLetters(*target, "_parent")) {
+        return from.Parent() != nullptr ? *from.Parent() : from;
+    }
+    if (SameLetters(*target, "_top") || SameLetters(*target, "_blank")) {
+        return top;
+    }
+    FrameNode* named = top.Find(*target);
+    return named != nullptr ? *named : top;
 }

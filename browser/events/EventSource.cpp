@@ -1,6 +1,6 @@
 #include "browser/events/EventSource.h"
 
-#include "browser/events/Bstr.h"
+#include "browser/document/Bstr.h"
 #include "platform/browser/WebBrowser.h"
 
 #include <array>
@@ -70,39 +70,38 @@ BrowserEvent Named(DISPID dispid, const char* name) {
 
 } // namespace
 
-EventSource::EventSource(IDispatch* browser, ConnectionPoint& point, CallDepth& depth,
-                         EventObserver observer)
-    : m_browser(browser), m_point(point), m_depth(depth), m_observer(std::move(observer)) {}
+EventSource::EventSource(ConnectionPoint& point, CallDepth& depth, EventObserver observer)
+    : m_point(point), m_depth(depth), m_observer(std::move(observer)) {}
 
-bool EventSource::BeforeNavigate2(const std::string& url, const std::optional<std::string>& frame) {
+bool EventSource::BeforeNavigate2(const Navigating& who, const std::string& url) {
     VARIANT urlValue = String(url);
     VARIANT flags = Long(0);
     // The window itself is no named frame: its target frame name is a null string.
-    VARIANT frameName = frame ? String(*frame) : NullString();
+    VARIANT frameName = who.frame ? String(*who.frame) : NullString();
     VARIANT postData = Variant(VT_EMPTY);
     VARIANT headers = NullString();
     VARIANT_BOOL cancel = VARIANT_FALSE;
     std::array<VARIANT, 7> arguments{
         Reference(&cancel), Reference(&headers),  Reference(&postData), Reference(&frameName),
-        Reference(&flags),  Reference(&urlValue), Dispatch(m_browser),
+        Reference(&flags),  Reference(&urlValue), Dispatch(who.object),
     };
     Invoke(DISPID_BEFORENAVIGATE2, arguments);
     Free(urlValue, flags, frameName, postData, headers);
     bool cancelled = cancel != VARIANT_FALSE;
     BrowserEvent event = Named(DISPID_BEFORENAVIGATE2, "BeforeNavigate2");
     event.url = url;
-    event.frame = frame;
+    event.frame = who.frame;
     event.cancelled = cancelled;
     Tell(std::move(event));
     return cancelled;
 }
 
-void EventSource::NavigateComplete2(const std::string& url) {
-    WithUrl(DISPID_NAVIGATECOMPLETE2, "NavigateComplete2", url);
+void EventSource::NavigateComplete2(const Navigating& who, const std::string& url) {
+    WithUrl(DISPID_NAVIGATECOMPLETE2, "NavigateComplete2", who, url);
 }
 
-void EventSource::DocumentComplete(const std::string& url) {
-    WithUrl(DISPID_DOCUMENTCOMPLETE, "DocumentComplete", url);
+void EventSource::DocumentComplete(const Navigating& who, const std::string& url) {
+    WithUrl(DISPID_DOCUMENTCOMPLETE, "DocumentComplete", who, url);
 }
 
 void EventSource::DownloadComplete() {
@@ -157,13 +156,15 @@ void EventSource::Tell(BrowserEvent event) {
     }
 }
 
-void EventSource::WithUrl(DISPID dispid, const char* name, const std::string& url) {
+void EventSource::WithUrl(DISPID dispid, const char* name, const Navigating& who,
+                          const std::string& url) {
     VARIANT urlValue = String(url);
-    std::array<VARIANT, 2> arguments{Reference(&urlValue), Dispatch(m_browser)};
+    std::array<VARIANT, 2> arguments{Reference(&urlValue), Dispatch(who.object)};
     Invoke(dispid, arguments);
     Free(urlValue);
     BrowserEvent event = Named(dispid, name);
     event.url = url;
+    event.frame = who.frame;
     Tell(std::move(event));
 }
 

@@ -1,8 +1,7 @@
 #include "browser/navigation/Fetch.h"
 
+#include "browser/document/Letters.h"
 #include "platform/inet/Inet.h"
-
-#include <cctype>
 
 namespace {
 
@@ -36,19 +35,6 @@ FetchResult Failure(DWORD error, std::string text = {}) {
     result.error = error;
     result.errorText = text.empty() ? ErrorText(error) : std::move(text);
     return result;
-}
-
-bool SameLetters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 std::string_view Trimmed(std::string_view text) {

@@ -1,7 +1,11 @@
 #include "browser/navigation/Navigator.h"
 
+#include "browser/document/ResolveUrl.h"
+#include "browser/navigation/ContentType.h"
 #include "platform/inet/Inet.h"
 
+#include <algorithm>
+#include <new>
 #include <system_error>
 
 namespace {
@@ -28,27 +32,13 @@ bool IsRedirect(DWORD status) {
     }
 }
 
-// The target of a redirect, resolved against the URL that was requested. The platform's
-// resolution drops the fragment, which no request sends; a browser keeps the one the target
-// names, since it is part of the page's location.
-std::optional<std::string> RedirectTarget(const std::string& requested,
-                                          const std::string& location) {
-    size_t hash = location.find('#');
-    std::string reference = location.substr(0, hash);
-    DWORD length = 0;
-    if (InternetCombineUrlA(requested.c_str(), reference.c_str(), nullptr, &length, 0) ||
-        GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+// The redirect's target as the response names it; none when the response is not one to follow.
+std::optional<std::string> RedirectLocation(const FetchResult& response) {
+    std::optional<std::string> location = HeaderValue(response.headers, "Location");
+    if (!IsRedirect(response.status) || !location || location->empty()) {
         return std::nullopt;
     }
-    std::string target(length, '\0');
-    if (!InternetCombineUrlA(requested.c_str(), reference.c_str(), target.data(), &length, 0)) {
-        return std::nullopt;
-    }
-    target.resize(length);
-    if (hash != std::string::npos) {
-        target += location.substr(hash);
-    }
-    return target;
+    return location;
 }
 
 std::string HtmlEscaped(const std::string& text) {
@@ -74,30 +64,113 @@ std::string HtmlEscaped(const std::string& text) {
     return out;
 }
 
-Page ErrorPage(const std::string& url, const std::string& error) {
+std::unique_ptr<ShownPage> ErrorPage(const std::string& url, const std::string& error) {
     std::string body = "<html><head><title>" + std::string(kErrorTitle) +
                        "</title></head><body><h1>" + kErrorTitle + "</h1><p>" + HtmlEscaped(url) +
                        "</p><p>" + HtmlEscaped(error) + "</p></body></html>";
-    return Page{url, 0, "text/html", std::move(body)};
+    auto page = std::make_unique<ShownPage>();
+    page->page = Page{url, 0, "text/html", {}};
+    page->document = std::make_unique<Document>(url, ParseHtml(body, "UTF-8"));
+    return page;
+}
+
+// The status line once a page is shown; a page cut at a limit of the parser says so.
+std::string StatusOf(const Document* document) {
+    if (document == nullptr || document->Cut() == PageCut::None) {
+        return "Done";
+    }
+    return "Done, but only the start of the page is shown: " + PageCutText(document->Cut());
+}
+
+Navigating Who(const FrameNode& frame) {
+    return {frame.Object(), frame.IsTop() ? std::nullopt : std::optional(frame.Name())};
+}
+
+// A frame that came to show a page, as its events name it after the page is shown.
+struct ShownFrame {
+    ComPtr<IDispatch> object;
+    std::optional<std::string> name;
+    std::string url;
+
+    Navigating Who() const { return {object.Get(), name}; }
+};
+
+// The frames of the page that frame shows that loaded a page, in document order, each one's
+// own frames after it.
+void CollectShown(const FrameNode& frame, std::vector<ShownFrame>& shown) {
+    if (frame.Page() == nullptr) {
+        return;
+    }
+    for (const std::unique_ptr<FrameNode>& inner : frame.Page()->frames) {
+        if (inner->Page() != nullptr) {
+            shown.push_back({ComPtr<IDispatch>(inner->Object()), inner->Name(), inner->Location()});
+            CollectShown(*inner, shown);
+        }
+    }
 }
 
 } // namespace
 
-Navigator::Navigator(EventSource& events, Post post) : m_events(events), m_post(std::move(post)) {}
+// A download's result: the response and, for an HTML page that is not a redirect, its document,
+// parsed where it was fetched.
+struct Navigator::Response {
+    FetchResult fetched;
+    std::unique_ptr<Document> document;
+};
 
+namespace {
+
+void Download(const std::string& url, FetchResult& fetched, std::unique_ptr<Document>& document) {
+    fetched = FetchPage(url);
+    if (fetched.error != ERROR_SUCCESS || RedirectLocation(fetched)) {
+        return;
+    }
+    std::optional<std::string> type = HeaderValue(fetched.headers, "Content-Type");
+    if (!IsHtml(type, fetched.body)) {
+        return;
+    }
+    try {
+        std::optional<std::string> charset = type ? ParseContentType(*type).charset : std::nullopt;
+        document = std::make_unique<Document>(url, ParseHtml(fetched.body, charset));
+        fetched.body.clear();
+    } catch (const std::bad_alloc&) {
+        fetched.error = ERROR_NOT_ENOUGH_MEMORY;
+        fetched.errorText = "not enough memory to show the page";
+    }
+}
+
+} // namespace
+
+Navigator::Navigator(EventSource& events, FrameSite& site, IDispatch* browser, Post post)
+    : m_events(events), m_site(site), m_post(std::move(post)), m_top(browser) {}
+
+// A download that is still running may take as long as the client allows; the window does not
+// wait for it.
 Navigator::~Navigator() {
     for (Worker& worker : m_workers) {
-        worker.thread.join();
+        if (worker.finished->load()) {
+            worker.thread.join();
+        } else {
+            worker.thread.detach();
+        }
     }
 }
 
 void Navigator::Navigate(const std::string& url, Done done) {
-    std::optional<Navigation> superseded = std::move(m_active);
-    m_active = Navigation{++m_lastId, url, 0, false, std::move(done)};
-    if (superseded && superseded->done) {
-        superseded->done({NavigationOutcome::Superseded, m_location, {}});
+    Start(m_top, url, History::Move::Visit, std::move(done));
+}
+
+void Navigator::NavigateFrame(FrameNode& frame, const std::string& url, Done done) {
+    Start(frame, url, History::Move::Visit, std::move(done));
+}
+
+bool Navigator::Go(History::Move move, Done done) {
+    std::optional<std::string> target = m_history.Target(move);
+    if (!target) {
+        return false;
     }
-    Hop(m_lastId, url);
+    Start(m_top, *target, move, std::move(done));
+    return true;
 }
 
 void Navigator::WhenRested(std::function<void()> work) {
@@ -113,13 +186,49 @@ void Navigator::Abandon() {
     m_restWaiters.clear();
 }
 
-void Navigator::Hop(unsigned id, const std::string& url) {
-    bool cancelled = m_events.BeforeNavigate2(url, std::nullopt);
+bool Navigator::IsShown(const FrameNode& frame) const {
+    for (const FrameNode* inner = &frame; !inner->IsTop(); inner = inner->Parent()) {
+        const ShownPage* page = inner->Parent()->Page();
+        if (page == nullptr ||
+            std::none_of(page->frames.begin(), page->frames.end(),
+                         [&](const auto& shown) { return shown.get() == inner; })) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Navigator::Start(FrameNode& target, const std::string& url, History::Move move, Done done) {
+    std::optional<Navigation> superseded = std::move(m_active);
+    m_active.emplace(Navigation{});
+    m_active->id = ++m_lastId;
+    m_active->target = &target;
+    m_active->move = move;
+    m_active->done = std::move(done);
+    m_active->load = {&target, url, 0};
+    if (superseded && superseded->done) {
+        superseded->done({NavigationOutcome::Superseded, m_location, {}});
+    }
+    Hop(m_lastId);
+}
+
+void Navigator::Hop(unsigned id) {
+    // Copies, and the frame's object held: a handler may start a navigation that replaces this
+    // one and the frame with it.
+    FrameNode* frame = m_active->load.frame;
+    const std::string url = m_active->load.url;
+    const ComPtr<IDispatch> object(frame->Object());
+    bool cancelled = m_events.BeforeNavigate2(Who(*frame), url);
     if (!IsCurrent(id)) {
         return;
     }
-    if (cancelled) {
+    if (cancelled && frame == m_active->target) {
         Cancelled(id);
+        return;
+    }
+    if (cancelled) {
+        frame->SetState(FrameNode::State::Cancelled);
+        NextFrame(id);
         return;
     }
     m_events.StatusTextChange("Opening page " + url + "...");
@@ -133,78 +242,151 @@ void Navigator::StartFetch(unsigned id, const std::string& url) {
     auto finished = std::make_shared<std::atomic<bool>>(false);
     try {
         std::thread thread([this, post = m_post, finished, id, url] {
-            auto response = std::make_shared<FetchResult>(FetchPage(url));
+            auto response = std::make_shared<Response>();
+            Download(url, response->fetched, response->document);
             // Dropped, unrun, when the window is already going.
             (void)post([this, id, response] { OnResponse(id, *response); });
             finished->store(true);
         });
         m_workers.push_back({std::move(thread), finished});
     } catch (const std::system_error&) {
-        ShowError(id, "cannot start the download");
+        Loaded(id, ErrorPage(url, "cannot start the download"), "cannot start the download");
     }
 }
 
-void Navigator::OnResponse(unsigned id, const FetchResult& response) {
+void Navigator::OnResponse(unsigned id, Response& response) {
     if (!IsCurrent(id)) {
         return;
     }
     m_active->downloaded = true;
-    if (response.error != ERROR_SUCCESS) {
-        ShowError(id, response.errorText);
+    Load& load = m_active->load;
+    const FetchResult& fetched = response.fetched;
+    if (fetched.error != ERROR_SUCCESS) {
+        Loaded(id, ErrorPage(load.url, fetched.errorText), fetched.errorText);
         return;
     }
-    std::optional<std::string> location = HeaderValue(response.headers, "Location");
-    if (IsRedirect(response.status) && location && !location->empty()) {
-        if (++m_active->redirects > kMaxRedirects) {
-            ShowError(id, "too many redirects");
+    if (std::optional<std::string> location = RedirectLocation(fetched)) {
+        std::optional<std::string> next = ResolveUrl(load.url, *location);
+        const char* error = ++load.redirects > kMaxRedirects ? "too many redirects"
+                            : !next                          ? "the redirect's target is not a URL"
+                                                             : nullptr;
+        if (error != nullptr) {
+            Loaded(id, ErrorPage(load.url, error), error);
             return;
         }
-        std::optional<std::string> next = RedirectTarget(m_active->url, *location);
-        if (!next) {
-            ShowError(id, "the redirect's target is not a URL");
-            return;
-        }
-        m_active->url = *next;
-        Hop(id, *next);
+        load.url = *next;
+        Hop(id);
         return;
     }
-    Page page{m_active->url, response.status,
-              HeaderValue(response.headers, "Content-Type").value_or(""), response.body};
-    Show(id, std::move(page), NavigationOutcome::Loaded, {});
+    auto page = std::make_unique<ShownPage>();
+    page->page = Page{load.url, fetched.status,
+                      HeaderValue(fetched.headers, "Content-Type").value_or(""), fetched.body};
+    page->document = std::move(response.document);
+    Loaded(id, std::move(page), {});
 }
 
-// A page that could not be had is shown as the browser's error page, at the URL that failed, with
-// the events of any other page: the window has navigated, to a page of its own.
-void Navigator::ShowError(unsigned id, const std::string& error) {
-    Show(id, ErrorPage(m_active->url, error), NavigationOutcome::Failed, error);
+// A page that could not be had is shown as the browser's error page, at the URL that failed,
+// with the events of any other page: the frame has navigated, to a page of its own.
+void Navigator::Loaded(unsigned id, std::unique_ptr<ShownPage> page, const std::string& error) {
+    Navigation& navigation = *m_active;
+    FrameNode& frame = *navigation.load.frame;
+    if (&frame == navigation.target) {
+        navigation.page = std::move(page);
+        navigation.error = error;
+    } else {
+        frame.Show(std::move(page));
+    }
+    AddFrames(frame);
+    NextFrame(id);
 }
 
-void Navigator::Show(unsigned id, Page page, NavigationOutcome outcome, const std::string& error) {
-    bool hadPage = m_page.has_value();
-    std::string url = page.url;
-    // Until the document model reads titles, a page is titled by its URL.
-    std::string title = outcome == NavigationOutcome::Failed ? kErrorTitle : url;
-    m_location = url;
-    m_page = std::move(page);
+// The frames of the page that frame has just received; the target's page is not shown yet.
+void Navigator::AddFrames(FrameNode& frame) {
+    Navigation& navigation = *m_active;
+    ShownPage& page = &frame == navigation.target ? *navigation.page : *frame.Page();
+    if (!page.document) {
+        return;
+    }
+    for (const Document::Frame& element : page.document->Frames()) {
+        auto inner = std::make_unique<FrameNode>(m_site, frame, element);
+        if (inner->Depth() > kMaxFrameDepth) {
+            inner->SetState(FrameNode::State::TooDeep);
+        } else if (navigation.framesStarted >= kMaxFrames) {
+            inner->SetState(FrameNode::State::TooMany);
+        } else {
+            ++navigation.framesStarted;
+        }
+        page.frames.push_back(std::move(inner));
+    }
+    // The first frame goes next, and the frames of each before the frames after it.
+    for (auto inner = page.frames.rbegin(); inner != page.frames.rend(); ++inner) {
+        if ((*inner)->GetState() == FrameNode::State::Navigated) {
+            navigation.frames.push_back(inner->get());
+        }
+    }
+}
+
+void Navigator::NextFrame(unsigned id) {
+    Navigation& navigation = *m_active;
+    if (navigation.frames.empty()) {
+        Show(id);
+        return;
+    }
+    FrameNode* frame = navigation.frames.back();
+    navigation.frames.pop_back();
+    navigation.load = {frame, frame->Source(), 0};
+    Hop(id);
+}
+
+void Navigator::Show(unsigned id) {
+    Navigation& navigation = *m_active;
+    FrameNode& target = *navigation.target;
+    const bool failed = !navigation.error.empty();
+    const std::string error = navigation.error;
+    const std::string url = navigation.page->page.url;
+    const Document* document = navigation.page->document.get();
+    const std::string title =
+        document != nullptr && !document->Title().empty() ? document->Title() : url;
+    const std::string status = failed ? error : StatusOf(document);
+    target.Show(std::move(navigation.page));
+    if (target.IsTop()) {
+        m_location = url;
+        m_history.Shown(navigation.move, url);
+    }
+    // Held for the events: a handler may start a navigation that replaces these frames.
+    const ShownFrame shown{ComPtr<IDispatch>(target.Object()), Who(target).frame, url};
+    std::vector<ShownFrame> frames;
+    CollectShown(target, frames);
+
     // A handler may start another navigation at any of these events; the rest then belong to it.
-    const std::function<void()> steps[] = {
+    std::vector<std::function<void()>> steps{
         [&] { m_events.ProgressChange(kDownloaded, kDownloaded); },
-        [&] { m_events.NavigateComplete2(url); },
-        [&] { m_events.CommandStateChange(CSC_NAVIGATEBACK, hadPage); },
-        [&] { m_events.CommandStateChange(CSC_NAVIGATEFORWARD, false); },
-        [&] { m_events.TitleChange(title); },
-        [&] { m_events.DownloadComplete(); },
-        [&] { m_events.DocumentComplete(url); },
-        [&] { m_events.StatusTextChange(outcome == NavigationOutcome::Failed ? error : "Done"); },
-        [&] { m_events.ProgressChange(0, 0); },
+        [&] { m_events.NavigateComplete2(shown.Who(), url); },
     };
+    if (target.IsTop()) {
+        steps.push_back(
+            [&] { m_events.CommandStateChange(CSC_NAVIGATEBACK, m_history.CanGoBack()); });
+        steps.push_back(
+            [&] { m_events.CommandStateChange(CSC_NAVIGATEFORWARD, m_history.CanGoForward()); });
+        steps.push_back([&] { m_events.TitleChange(title); });
+    }
+    for (const ShownFrame& frame : frames) {
+        steps.push_back([&] { m_events.NavigateComplete2(frame.Who(), frame.url); });
+    }
+    steps.push_back([&] { m_events.DownloadComplete(); });
+    for (const ShownFrame& frame : frames) {
+        steps.push_back([&] { m_events.DocumentComplete(frame.Who(), frame.url); });
+    }
+    steps.push_back([&] { m_events.DocumentComplete(shown.Who(), url); });
+    steps.push_back([&] { m_events.StatusTextChange(status); });
+    steps.push_back([&] { m_events.ProgressChange(0, 0); });
     for (const std::function<void()>& step : steps) {
         step();
         if (!IsCurrent(id)) {
             return;
         }
     }
-    Finish(outcome, error);
+    Finish(failed ? NavigationOutcome::Failed : NavigationOutcome::Loaded, error);
 }
 
 // After a cancelled redirect the download of the redirect response still comes to rest.

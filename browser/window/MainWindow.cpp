@@ -1,6 +1,7 @@
 #include "browser/window/MainWindow.h"
 
 #include "browser/core/Inbox.h"
+#include "browser/events/EventSource.h"
 #include "browser/window/StatusLine.h"
 #include "browser/window/WindowClass.h"
 #include "platform/browser/WebBrowser.h"
@@ -77,7 +78,7 @@ bool MainWindow::CreateParts() {
     if (back == nullptr || forward == nullptr) {
         return false;
     }
-    // The history that back and forward walk is not kept yet.
+    // Until the first page tells where the history stands.
     EnableWindow(back, FALSE);
     EnableWindow(forward, FALSE);
     m_toolsRight += kToolGap;
@@ -202,6 +203,13 @@ void MainWindow::OnEvent(const BrowserEvent& event) {
             ShowLocation(event.url);
         }
         break;
+    case DISPID_COMMANDSTATECHANGE:
+        if (event.command == CSC_NAVIGATEBACK || event.command == CSC_NAVIGATEFORWARD) {
+            EnableWindow(GetDlgItem(m_frame, event.command == CSC_NAVIGATEBACK ? kBackButtonId
+                                                                               : kForwardButtonId),
+                         event.enable);
+        }
+        break;
     default:
         break;
     }
@@ -245,7 +253,9 @@ void MainWindow::Track(HWND under) {
 }
 
 void MainWindow::OnCommand(int id) {
-    if (id >= kFirstExtensionButtonId) {
+    if (id == kBackButtonId || id == kForwardButtonId) {
+        m_owner.OnHistoryButton(id == kForwardButtonId);
+    } else if (id >= kFirstExtensionButtonId) {
         m_owner.OnToolbarButton(static_cast<size_t>(id - kFirstExtensionButtonId));
     }
 }

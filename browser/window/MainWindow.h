@@ -42,6 +42,8 @@ public:
     virtual void OnAddressEntered(const std::string& url) = 0;
     // A click on the extension button at that position of ToolbarButtons::Faces().
     virtual void OnToolbarButton(size_t position) = 0;
+    // A click on Back (false) or Forward (true).
+    virtual void OnHistoryButton(bool forward) = 0;
 
 protected:
     ~FrameOwner() = default;
@@ -66,7 +68,10 @@ public:
     void Destroy();
 
     void OnEvent(const BrowserEvent& event);
-    void ShowPage(PageContent content) { m_page.Show(std::move(content)); }
+    // From its top, or where it was shown when only its frames have changed.
+    void ShowPage(PageContent content, bool keepPlace) {
+        m_page.Show(std::move(content), keepPlace);
+    }
     // The address bar shows the location again, as after a navigation.
     void ShowLocation(const std::string& location);
     // Called with every message that the window's thread has dispatched from its loop.

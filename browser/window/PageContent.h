@@ -60,6 +60,7 @@ struct Block {
     LONG spaceAfter = 0;
     // Set left of the indent, level with the first line: a list item's bullet or number.
     std::string marker;
+    TextStyle markerStyle;
     std::vector<TextRun> runs;
     // A frame block: its position in PageContent::frames, and its size; 0 for the width takes
     // the block's whole width, 0 for the height a height of the layout's choosing.
@@ -89,6 +90,8 @@ struct PageContent {
     std::vector<PageContent> frames;
     // A page of frames fills the place it is given with them, instead of showing blocks.
     std::optional<FrameSet> frameset;
+    // The blocks stop before the page's end: the layout says so after them.
+    bool cut = false;
     // The numbers are those of the whole content, its frames' included; the top's functions
     // answer for all of them. Either may be empty.
     std::function<void(int link)> follow;

@@ -56,7 +56,7 @@ private:
     void Push(size_t run, std::string_view text, LONG width, bool blank);
     void AddTooWide(size_t run, std::string_view text);
     void Flush(std::optional<size_t> emptyRun);
-    void PlaceMarker(LONG lineTop, LONG ascent);
+    void PlaceMarker(LONG lineTop, LONG lineBottom, LONG ascent);
 
     PageLayout& m_out;
     PageFonts& m_fonts;
@@ -191,26 +191,26 @@ void Lines::Flush(std::optional<size_t> emptyRun) {
         m_out.texts.push_back(std::move(box));
         ++m_budget.boxes;
     }
-    PlaceMarker(top, ascent);
+    PlaceMarker(top, bottom, ascent);
     m_y = bottom;
     ++m_budget.lines;
     m_line.clear();
     m_x = 0;
 }
 
-void Lines::PlaceMarker(LONG lineTop, LONG ascent) {
-    if (m_markerPlaced || m_block.marker.empty() || m_block.runs.empty()) {
+void Lines::PlaceMarker(LONG lineTop, LONG lineBottom, LONG ascent) {
+    if (m_markerPlaced || m_block.marker.empty()) {
         return;
     }
     m_markerPlaced = true;
-    int font = FontOf(0);
+    int font = m_fonts.FontOf(m_block.markerStyle);
     LONG width = m_fonts.Width(font, m_block.marker);
     LONG top = lineTop + ascent - m_fonts.Ascent(font);
     TextBox box;
     box.font = font;
-    box.colour = m_block.runs[0].style.colour;
+    box.colour = m_block.markerStyle.colour;
     box.lineTop = lineTop;
-    box.lineBottom = lineTop + ascent + m_fonts.Height(font) - m_fonts.Ascent(font);
+    box.lineBottom = lineBottom;
     box.box =
         RECT{m_left - kMarkerGap - width, top, m_left - kMarkerGap, top + m_fonts.Height(font)};
     box.text = m_block.marker;
@@ -423,6 +423,7 @@ void LayOutBlocks(const PageContent& content, PageLayout& out, PageFonts& fonts,
         blockLines.Finish();
     }
     y += spaceAfter;
+    out.cut = out.cut || content.cut;
     if (out.cut) {
         AddNotice(out, fonts, y);
     }

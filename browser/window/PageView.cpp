@@ -27,10 +27,13 @@ bool PageView::Create(HWND parent, int id) {
     return m_window != nullptr;
 }
 
-void PageView::Show(PageContent content) {
+void PageView::Show(PageContent content, bool keepPlace) {
     m_content = std::move(content);
     m_fonts.Forget();
-    m_scroll.position = 0;
+    m_pressedLink = kNoNumber;
+    if (!keepPlace) {
+        m_scroll.position = 0;
+    }
     LayOut();
 }
 

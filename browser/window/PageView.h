@@ -24,8 +24,8 @@ public:
 
     [[nodiscard]] bool Create(HWND parent, int id);
     HWND Window() const { return m_window; }
-    // Shows the content from its top.
-    void Show(PageContent content);
+    // Shows the content from its top, or where the view stands when keepPlace says so.
+    void Show(PageContent content, bool keepPlace = false);
     // Paints again if a background shown has changed since it was painted.
     void RefreshShades();
     const PageLayout& Layout() const { return m_layout; }

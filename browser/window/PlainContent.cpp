@@ -1,29 +1,17 @@
 #include "browser/window/PlainContent.h"
 
-#include <cctype>
+#include "browser/navigation/ContentType.h"
 
 namespace {
 
 constexpr LONG kMonospaceSize = 13;
-
-// The media type without its parameters, in lower case; "" when the server named none.
-std::string MediaType(const std::string& contentType) {
-    std::string type = contentType.substr(0, contentType.find(';'));
-    while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) {
-        type.pop_back();
-    }
-    for (char& c : type) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return type;
-}
 
 } // namespace
 
 PageContent PlainPageContent(const Page& page) {
     PageContent content;
     Block block;
-    std::string type = MediaType(page.contentType);
+    std::string type = ParseContentType(page.contentType).type;
     if (type.empty() || type.starts_with("text/")) {
         block.kind = BlockKind::Preformatted;
         TextStyle style;

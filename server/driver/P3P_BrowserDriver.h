@@ -7,13 +7,16 @@
 // The toolbar button's command reaches a second object of the same class, which finds the
 // helper object of its window by the window's thread.
 
+#include "platform/browser/Html.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/com/OleInterfaces.h"
 #include "server/preferences/P3P_Rule.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 class CBar;
 class CIEEvents;
@@ -66,6 +69,15 @@ public:
     // check runs.
     const CP3P_Rule* GetCurrentResult() const { return m_currentResult.get(); }
 
+    // The link check of the status panel: marks (true) or unmarks (false) every anchor of the
+    // window's document by what the stored references and the rules say of its target.
+    void CheckLinks(bool mark);
+    // The mark of a link's target: 1 when no stored reference covers it, 2 when its policy is
+    // warned or informed about, 3 when it is rejected, 0 otherwise.
+    int LinkMark(const std::string& target);
+    // Gives the text of the anchor the colour of the mark; -1 takes any colour away.
+    void MarkLink(IHTMLElement* element, int code, IHTMLDocument2* document);
+
 private:
     ~CP3P_BrowserDriver();
 
@@ -97,6 +109,14 @@ private:
     std::string m_targetURL;
     std::string m_completedURL;
     std::unique_ptr<CP3P_Rule> m_currentResult;
+    // The link check's marks by reference, valid for one generation of the preference set.
+    struct LinkMarkMemo {
+        int code;
+        // False when the policy's document could not be had: another link check tries again.
+        bool lasting;
+    };
+    std::unordered_map<const CP3P_Policy*, LinkMarkMemo> m_linkMarks;
+    std::uint64_t m_linkMarksGeneration = 0;
 };
 
 // The first helper object waiting under the thread's id, taken out of the waiting list; null

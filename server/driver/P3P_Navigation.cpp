@@ -1,15 +1,13 @@
 // The driver's part in a navigation: the check before it starts, and the evaluation of the
 // page once it has loaded.
 
-#include "platform/types/Text.h"
 #include "server/discovery/P3P_Lookup.h"
 #include "server/discovery/P3P_Settings.h"
+#include "server/driver/BrowserText.h"
 #include "server/driver/IEEvents.h"
 #include "server/driver/P3P_BrowserDriver.h"
 #include "server/preferences/P3P_Pref.h"
 #include "server/ui/Bar.h"
-
-#include <string_view>
 
 namespace {
 
@@ -17,20 +15,6 @@ namespace {
 // in the inform and no-policy prompts.
 constexpr INT_PTR kDefaultButton = 1;
 constexpr INT_PTR kPromptNotShown = -1;
-
-// A wide text as the system's 8-bit text, up to its first zero as the system's texts end there.
-std::string TextOf(BSTR text) {
-    if (text == nullptr) {
-        return {};
-    }
-    std::u16string_view wide(text, SysStringLen(text));
-    return AnsiFromWide(wide.substr(0, wide.find(u'\0')));
-}
-
-// The text of an event's URL argument; empty when it holds no string.
-std::string TextOf(const VARIANT* url) {
-    return url != nullptr && url->vt == VT_BSTR ? TextOf(url->bstrVal) : std::string();
-}
 
 // The result of a page without a policy.
 std::unique_ptr<CP3P_Rule> UnknownResult() {

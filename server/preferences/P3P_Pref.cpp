@@ -11,6 +11,13 @@
 
 namespace {
 
+// Generations are counted for the whole process, so that a set read again after another was
+// destroyed never repeats one.
+std::uint64_t NextGeneration() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 std::unique_ptr<CP3P_Pref> g_pref;
 
 // Far more than any set of rules a person keeps; the file is read whole.
@@ -265,7 +272,8 @@ void Unlink(xmlNode* rule) {
 
 } // namespace
 
-CP3P_Pref::CP3P_Pref(std::string path) : m_path(std::move(path)), m_doc(ReadRuleset(m_path)) {}
+CP3P_Pref::CP3P_Pref(std::string path)
+    : m_path(std::move(path)), m_doc(ReadRuleset(m_path)), m_generation(NextGeneration()) {}
 
 std::vector<const xmlNode*> CP3P_Pref::GetRules() const {
     auto lock = LockSharedState();
@@ -359,6 +367,7 @@ bool CP3P_Pref::AddRule(const std::string& behavior, const xmlNode* policyRoot) 
         Unlink(rule);
         return false;
     }
+    m_generation = NextGeneration();
     return WriteFileAtomicallyA(m_path.c_str(), text->data(), static_cast<DWORD>(text->size())) !=
            FALSE;
 }

@@ -6,6 +6,8 @@
 #include "server/common/P3P_Xml.h"
 #include "server/preferences/P3P_Rule.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +43,9 @@ public:
     // rule to add it after or the text would not read back so; false when the file could not
     // be replaced (the set then keeps the rule for this process).
     [[nodiscard]] bool AddRule(const std::string& behavior, const xmlNode* policyRoot);
+    // Changes whenever the rules change, and differs between sets: an evaluation made at one
+    // generation holds while the generation stays.
+    std::uint64_t GetGeneration() const { return m_generation.load(); }
 
     // Whether the expression matches the policy node; marks the policy tree.
     static bool Match(xmlNode* policy, const xmlNode* expression);
@@ -59,6 +64,7 @@ private:
 
     const std::string m_path;
     XmlDocument m_doc;
+    std::atomic<std::uint64_t> m_generation;
 };
 
 // The preference set of the process, read from the module directory at the first call.

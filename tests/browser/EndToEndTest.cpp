@@ -37,6 +37,66 @@ TEST_F(EndToEnd, EachNavigationIsDecidedByThePagesPolicy) {
     EXPECT_EQ(m_site.Requests("reject.html"), 1);
 }
 
+TEST_F(EndToEnd, EachLinkFollowedIsDecidedByItsTargetsPolicy) {
+    IgnoreUnknown("no");
+    auto window = OpenWindow();
+    ASSERT_TRUE(window);
+    const std::string links = m_site.URL("links.html");
+    // The prompts are not built yet: one that cannot be shown counts as its "&Cancel", so a
+    // warning lets the page load and an information does not.
+    struct Case {
+        const char* link;
+        NavigationOutcome outcome;
+        const char* location;
+    } cases[] = {
+        {"accept", NavigationOutcome::Loaded, "accept.html"},
+        {"reject", NavigationOutcome::Cancelled, "links.html"},
+        {"warn", NavigationOutcome::Loaded, "warn.html"},
+        {"inform", NavigationOutcome::Cancelled, "links.html"},
+        {"other", NavigationOutcome::Loaded, "other.html"},
+        {"nopolicy", NavigationOutcome::Loaded, "nopolicy.html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        ASSERT_EQ(window->Navigate(links).value.outcome, NavigationOutcome::Loaded);
+        Reply<std::optional<NavigationResult>> followed = window->FollowLink(std::string(c.link));
+        ASSERT_EQ(followed.status, WaitStatus::Done);
+        ASSERT_TRUE(followed.value);
+        EXPECT_EQ(followed.value->outcome, c.outcome);
+        EXPECT_EQ(window->Location().value, m_site.URL(c.location));
+    }
+    // A cancelled back leaves the history where it was.
+    ASSERT_EQ(window->Navigate(m_site.URL("reject.html")).value.outcome,
+              NavigationOutcome::Cancelled);
+    EXPECT_EQ(window->Back().value->outcome, NavigationOutcome::Loaded);
+    EXPECT_EQ(window->Location().value, links);
+}
+
+TEST_F(EndToEnd, AFrameIsCheckedOnItsOwnAndTheRestOfThePageStays) {
+    auto window = OpenWindow();
+    ASSERT_TRUE(window);
+    // No settings: the no-policy prompt is asked for, cannot be shown, and cancels the frame.
+    Reply<NavigationResult> reply = window->Navigate(m_site.URL("frames.html"));
+    ASSERT_EQ(reply.status, WaitStatus::Done);
+    EXPECT_EQ(reply.value.outcome, NavigationOutcome::Loaded);
+    std::vector<FrameSummary> frames = window->Frames().value;
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].location, m_site.URL("accept.html"));
+    EXPECT_EQ(frames[1].location, "");
+    EXPECT_EQ(m_site.Requests("nopolicy.html"), 1);
+
+    // A rejected frame stays empty, and the page around it, which has no policy, is still
+    // evaluated once it has come to rest, though the last check was the frame's and cancelled:
+    // the check's HEAD, the GET, and the evaluation's HEAD.
+    IgnoreUnknown("Yes");
+    ASSERT_EQ(window->Navigate(m_site.URL("framed.html")).value.outcome, NavigationOutcome::Loaded);
+    frames = window->Frames().value;
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].location, m_site.URL("accept.html"));
+    EXPECT_EQ(frames[1].location, "");
+    EXPECT_EQ(m_site.Requests("framed.html"), 3);
+}
+
 TEST_F(EndToEnd, TheShownPageIsEvaluatedOnceItHasComeToRest) {
     IgnoreUnknown("Yes");
     auto window = OpenWindow();

@@ -2,6 +2,7 @@
 // object (sited on the browser object, with an event sink at its connection point) or as a
 // toolbar button's object (sited on the shell side), and report everything to the log.
 
+#include "platform/browser/Html.h"
 #include "platform/browser/WebBrowser.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/Connection.h"
@@ -13,6 +14,7 @@
 #include "platform/window/Queue.h"
 #include "platform/window/Window.h"
 #include "tests/browser/TestHelper.h"
+#include "tests/platform/com/Variants.h"
 
 #include <atomic>
 #include <cstdio>
@@ -146,9 +148,11 @@ private:
                    "," + std::to_string(Target(a[5]).vt) + " frame=" + Text(Target(a[3])) +
                    " self=" + (IsBrowser(a[0]) ? "1" : "0");
         case DISPID_NAVIGATECOMPLETE2:
-        case DISPID_DOCUMENTCOMPLETE:
             return " url=" + Text(Target(a[1])) + " location=" + Location() +
                    " self=" + (IsBrowser(a[0]) ? "1" : "0");
+        case DISPID_DOCUMENTCOMPLETE:
+            return " url=" + Text(Target(a[1])) + " location=" + Location() +
+                   " self=" + (IsBrowser(a[0]) ? "1" : "0") + Anchors(a[0]);
         case DISPID_PROGRESSCHANGE:
             return " progress=" + std::to_string(a[0].lVal) + " max=" + std::to_string(a[1].lVal);
         case DISPID_STATUSTEXTCHANGE:
@@ -160,6 +164,61 @@ private:
         default:
             return "";
         }
+    }
+
+    // What the document of the navigating object (the browser, or a frame's) holds: its
+    // anchors and the first one's target, and what the window's previous document's anchors
+    // answer now that their page is left.
+    std::string Anchors(const VARIANT& navigating) {
+        std::string text = " anchors=";
+        ComPtr<IWebBrowser2> browser;
+        ComPtr<IDispatch> document;
+        ComPtr<IHTMLDocument2> html;
+        ComPtr<IHTMLElementCollection> all;
+        ComPtr<IDispatch> tagged;
+        ComPtr<IHTMLElementCollection> anchors;
+        BSTR a = SysAllocString(u"A");
+        VARIANT name = MakeVariant(VT_BSTR);
+        name.bstrVal = a;
+        bool found =
+            navigating.vt == VT_DISPATCH && navigating.pdispVal != nullptr &&
+            SUCCEEDED(navigating.pdispVal->QueryInterface(IID_IWebBrowser2, browser.PutVoid())) &&
+            browser->get_Document(document.Put()) == S_OK &&
+            SUCCEEDED(document->QueryInterface(IID_IHTMLDocument2, html.PutVoid())) &&
+            SUCCEEDED(html->get_all(all.Put())) && SUCCEEDED(all->tags(name, tagged.Put())) &&
+            SUCCEEDED(tagged->QueryInterface(IID_IHTMLElementCollection, anchors.PutVoid()));
+        SysFreeString(a);
+        LONG length = 0;
+        if (!found || FAILED(anchors->get_length(&length))) {
+            return text + "none";
+        }
+        text += std::to_string(length);
+        if (length > 0) {
+            text += " first=" + FirstHref(anchors.Get());
+        }
+        if (IsBrowser(navigating)) {
+            if (m_lastAnchors) {
+                LONG ignored = 0;
+                HRESULT left = m_lastAnchors->get_length(&ignored);
+                text += " left=" + std::string(left == E_FAIL ? "E_FAIL" : "answered");
+            }
+            m_lastAnchors = anchors;
+        }
+        return text;
+    }
+
+    static std::string FirstHref(IHTMLElementCollection* anchors) {
+        ComPtr<IDispatch> item;
+        ComPtr<IHTMLAnchorElement> anchor;
+        BSTR href = nullptr;
+        std::string text = "?";
+        if (SUCCEEDED(anchors->item(LongVariant(0), LongVariant(0), item.Put())) && item &&
+            SUCCEEDED(item->QueryInterface(IID_IHTMLAnchorElement, anchor.PutVoid())) &&
+            SUCCEEDED(anchor->get_href(&href))) {
+            text = AnsiFromWide(std::u16string(href, SysStringLen(href)));
+        }
+        SysFreeString(href);
+        return text;
     }
 
     bool IsBrowser(const VARIANT& v) {
@@ -225,6 +284,7 @@ private:
 
     int m_serial;
     IWebBrowser2* m_browser;
+    ComPtr<IHTMLElementCollection> m_lastAnchors;
 };
 
 class Helper final : public ComObject<Helper, IObjectWithSite, IOleCommandTarget> {

@@ -124,7 +124,8 @@ TEST_F(HostTest, SinksGetEveryEventWithItsDeclaredTypesInOrder) {
                   "1 event 105" + t + "types=3,11 command=1 enable=0",
                   "1 event 113" + t + "types=8 text=" + url,
                   "1 event 104" + t + "types=",
-                  "1 event 259" + t + "types=9,16396 url=" + url + " location=" + url + " self=1",
+                  "1 event 259" + t + "types=9,16396 url=" + url + " location=" + url +
+                      " self=1 anchors=0",
                   "1 event 102" + t + "types=8 text=Done",
                   "1 event 108" + t + "types=3,3 progress=0 max=0",
               }));

@@ -13,6 +13,9 @@ protected:
                 response.set_content("<html><body>page</body></html>", "text/html");
             });
         }
+        m_server.Routes().Get("/frames", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("<frameset><frame src=/a name=left></frameset>", "text/html");
+        });
         m_server.Start();
     }
 
@@ -115,6 +118,23 @@ TEST_F(ScriptTest, UsageErrorsAndFailures) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.find("usage:") != std::string::npos, c.exitCode == 2) << run.err;
     }
+}
+
+TEST_F(ScriptTest, AFramesNavigationsNameTheFrame) {
+    std::string frames = m_server.URL("/frames"), a = m_server.URL("/a");
+    ProgramRun run = Run("open " + frames + "\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(
+        Lines(run.out),
+        (std::vector<std::string>{
+            R"({"event":"BeforeNavigate2","url":")" + frames +
+                R"(","frame":null,"cancelled":false})",
+            R"({"event":"BeforeNavigate2","url":")" + a + R"(","frame":"left","cancelled":false})",
+            R"({"event":"NavigateComplete2","url":")" + frames + R"(","frame":null})",
+            R"({"event":"NavigateComplete2","url":")" + a + R"(","frame":"left"})",
+            R"({"event":"ProgressChange","progress":0,"max":0})",
+            R"({"command":"open","ok":true,"outcome":"loaded","location":")" + frames + R"("})",
+        }));
 }
 
 TEST_F(ScriptTest, ARegistryItCannotReadIsAnInternalFailureAndStaysAsItWas) {

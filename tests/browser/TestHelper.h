@@ -14,7 +14,10 @@
 // Log lines: "init", "exit" and "unloaded" for the module; "N create t=T", "N site browser t=T",
 // "N site shell t=T", "N site null t=T", "N querystatus t=T count=C", "N exec t=T",
 // "N destroy t=T" for object N on thread T; and for each event a sink of object N receives
-// "N event DISPID t=T types=VT,..." (declaration order) with the event's values after it.
+// "N event DISPID t=T types=VT,..." (declaration order) with the event's values after it. At
+// DocumentComplete these end with what the navigating object's document answers through the
+// document model: "anchors=N first=HREF" ("anchors=none" without an HTML document) and, for
+// the window, "left=E_FAIL" when the anchors of its previous document fail as they should.
 //
 // The module's second class is a band (kTestBandClass), kTestBandHeight pixels tall, whose
 // window has the class kTestBandWindowClass and whose context menu has one item, "&Sample". Its

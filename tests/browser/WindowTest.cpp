@@ -45,6 +45,12 @@ protected:
                 response.set_content("page text", "text/plain");
             });
         }
+        m_server.Routes().Get(
+            "/page.html", [](const httplib::Request&, httplib::Response& response) {
+                response.set_content("<html><head><title>Links</title></head><body><p>Go "
+                                     "<a href=\"/b\">to b</a></p></body></html>",
+                                     "text/html");
+            });
         m_server.Start();
     }
 
@@ -126,6 +132,59 @@ TEST_F(WindowTest, TheAddressBarCaptionAndStatusLineFollowTheNavigations) {
         EXPECT_EQ(TextOf(frame, kAddressBarId), c.location);
     }
     EXPECT_EQ(LogCount(" event 250 "), 4u);
+}
+
+TEST_F(WindowTest, ALinkOnThePageFollowsAClickAndBackAndForwardWalkTheHistory) {
+    auto window = OpenWindow();
+    ASSERT_TRUE(window);
+    HWND frame = window->Frame();
+    ASSERT_EQ(window->Navigate(URL("/page.html")).status, WaitStatus::Done);
+    EXPECT_EQ(Caption(frame), "P3P Browser - Links");
+    EXPECT_FALSE(Control(frame, kBackButtonId)->enabled);
+
+    // Where the page view shows the link: its blue.
+    HWND page = GetDlgItem(frame, kPageViewId);
+    Picture(frame, "page with a link");
+    RECT view{};
+    GetClientRect(page, &view);
+    std::optional<POINT> link;
+    for (LONG y = 0; y < view.bottom && !link; ++y) {
+        for (LONG x = 0; x < view.right && !link; ++x) {
+            COLORREF p = PixelOf(page, x, y);
+            if (GetBValue(p) > 150 && GetRValue(p) < 100 && GetGValue(p) < 100) {
+                link = POINT{x, y};
+            }
+        }
+    }
+    ASSERT_TRUE(link);
+    ClientToScreen(page, &*link);
+    SetForegroundWindow(frame);
+    ASSERT_TRUE(SendMouseInput(WM_LBUTTONDOWN, *link));
+    ASSERT_TRUE(SendMouseInput(WM_LBUTTONUP, *link));
+    ASSERT_TRUE(automation::Settle(frame));
+    ASSERT_EQ(window->WaitUntilRested(), WaitStatus::Done);
+    EXPECT_EQ(window->Location().value, URL("/b"));
+
+    struct Step {
+        int button;
+        std::string location;
+        bool back;
+        bool forward;
+    } steps[] = {
+        {kBackButtonId, URL("/page.html"), false, true},
+        {kForwardButtonId, URL("/b"), true, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.location);
+        ASSERT_TRUE(Control(frame, step.button)->enabled);
+        automation::Outcome clicked = automation::ClickControl(frame, step.button);
+        ASSERT_TRUE(clicked.ok) << clicked.reason;
+        ASSERT_EQ(window->WaitUntilRested(), WaitStatus::Done);
+        EXPECT_EQ(window->Location().value, step.location);
+        EXPECT_EQ(TextOf(frame, kAddressBarId), step.location);
+        EXPECT_EQ(Control(frame, kBackButtonId)->enabled, step.back);
+        EXPECT_EQ(Control(frame, kForwardButtonId)->enabled, step.forward);
+    }
 }
 
 TEST_F(WindowTest, ToolbarButtonsShowTheirTextAndIconsAndRunTheirCommandWhenClicked) {

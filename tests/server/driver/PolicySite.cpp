@@ -6,8 +6,9 @@ namespace {
 
 struct SitePage {
     const char* name;
-    const char* purpose; // of its policy; null: the page declares no policy
-    const char* policy;  // the policy document's name
+    const char* purpose;        // of its policy; null: the page declares no policy
+    const char* policy;         // the policy document's name
+    const char* body = nullptr; // null: a body that names the page
 };
 
 // What the rules make of each page: "other" gets a behavior that is none of the four (the
@@ -22,6 +23,17 @@ const SitePage kPages[] = {
     {"nomatch.html", "develop", "develop.xml"},
     {"missing.html", "current", "missing.xml"},
     {"nopolicy.html", nullptr, nullptr},
+    // A page of links to the others, and pages of frames with and without a policy.
+    {"links.html", "current", "current.xml",
+     "<html><body><a href=accept.html>accept</a> <a href=reject.html>reject</a> "
+     "<a href=warn.html>warn</a> <a href=inform.html>inform</a> <a href=other.html>other</a> "
+     "<a href=nopolicy.html>nopolicy</a> <a name=end>named</a></body></html>"},
+    {"frames.html", "current", "current.xml",
+     "<html><frameset><frame src=accept.html name=accepted>"
+     "<frame src=nopolicy.html name=unknown></frameset></html>"},
+    {"framed.html", nullptr, nullptr,
+     "<html><frameset><frame src=accept.html name=accepted>"
+     "<frame src=reject.html name=rejected></frameset></html>"},
 };
 
 std::string PolicyDocument(const std::string& purpose) {
@@ -69,7 +81,7 @@ std::string PolicySite::Respond(const std::string& request) {
                           m_server.URL(m_directory + "policy/" + entry.policy) +
                           "\r\n11-Prefix: " + path + "\r\n";
             }
-            body = "<html><body>" + page + "</body></html>";
+            body = entry.body != nullptr ? entry.body : "<html><body>" + page + "</body></html>";
         } else if (entry.policy != nullptr && page == std::string("policy/") + entry.policy &&
                    page != "policy/missing.xml") {
             status = "200 OK";

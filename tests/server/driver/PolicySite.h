@@ -2,7 +2,8 @@
 
 // A loopback web site whose pages declare policies in their response headers, and the ruleset
 // that decides each: the page "accept.html" declares a policy that the rules accept, and so on
-// for each row of the table in PolicySite.cpp. Each page's policy covers that page only, and
+// for each row of the table in PolicySite.cpp, which also has a page of links to the others
+// and pages of frames. Each page's policy covers that page only, and
 // every path lies below a directory named for the test, so that tests sharing one process (and
 // one reference store) never see each other's references.
 
@@ -31,9 +32,10 @@ private:
     std::string Respond(const std::string& request);
 
     std::string m_directory;
-    RawServer m_server;
     mutable std::mutex m_lock;
     std::map<std::string, int> m_requests;
+    // Last: its thread answers requests from the moment it is made until it is destroyed.
+    RawServer m_server;
 };
 
 // The current test's name, as a directory name.

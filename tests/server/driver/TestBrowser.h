@@ -27,6 +27,8 @@ public:
     bool m_locationFails = false;
     // When set, the browser offers no connection point for its events.
     bool m_noEvents = false;
+    // The document that get_Document answers; without one, S_FALSE and null.
+    ComPtr<IDispatch> m_document;
 
     // BeforeNavigate2 for the URL, with the browser as the navigating object; whether a handler
     // cancelled it.
@@ -103,8 +105,8 @@ public:
 
     HRESULT Navigate(BSTR, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override { return E_NOTIMPL; }
     HRESULT get_Document(IDispatch** document) override {
-        *document = nullptr;
-        return S_FALSE;
+        *document = ComPtr<IDispatch>(m_document).Detach();
+        return *document != nullptr ? S_OK : S_FALSE;
     }
     HRESULT get_LocationURL(BSTR* url) override {
         if (m_locationFails) {

@@ -19,3 +19,7 @@ BstrPtr MakeBstr(std::string_view text);
 
 // A null BSTR is the empty text.
 std::string TextOfBstr(BSTR text);
+
+// An out parameter of a string property: a new BSTR of the text in *out, S_OK; or null and
+// E_OUTOFMEMORY.
+HRESULT AnswerBstr(std::string_view text, BSTR* out);

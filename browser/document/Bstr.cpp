@@ -1,4 +1,4 @@
-#include "browser/events/Bstr.h"
+#include "browser/document/Bstr.h"
 
 #include "platform/types/Text.h"
 
@@ -12,4 +12,10 @@ std::string TextOfBstr(BSTR text) {
         return {};
     }
     return AnsiFromWide(std::u16string_view(text, SysStringLen(text)));
+}
+
+HRESULT AnswerBstr(std::string_view text, BSTR* out) {
+    BstrPtr answer = MakeBstr(text);
+    *out = answer.release();
+    return *out != nullptr ? S_OK : E_OUTOFMEMORY;
 }
