@@ -314,10 +314,11 @@ void Walker::Item(NodeIndex node, const Context& context) {
     m_marker.clear();
 }
 
-// Cells stand side by side in their row, a little apart; a header cell is bold.
+// Cells stand side by side in their row, a little apart (spaces that do not run together with
+// the blanks around them); a header cell is bold.
 void Walker::Cell(NodeIndex node, Context context) {
     if (!m_runs.empty()) {
-        Add("   ", context.style, kNoNumber, kNoNumber, context);
+        Add("\u00A0\u00A0\u00A0", context.style, kNoNumber, kNoNumber, context);
     }
     context.style.bold = context.style.bold || Node(node).IsElement("th");
     Children(node, context);

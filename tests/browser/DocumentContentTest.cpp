@@ -71,7 +71,7 @@ TEST(DocumentContent, ElementsBecomeBlocksAndRunsAsABrowserShowsThem) {
          {"flow 0 16|see |go {ul}|on{bul}| |here| |[map]"}},
         {"a table's cells side by side, header cells bold",
          "<table><tr><th>A</th><td>1</td></tr><tr><td>2</td></tr></table>",
-         {"flow 0 0|A{b}|   |1", "flow 0 0|2"}},
+         {"flow 0 0|A{b}|\u00A0\u00A0\u00A0|1", "flow 0 0|2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
