@@ -4,7 +4,7 @@ SENTRANE_PACKAGES=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
     libxml2-dev libcurl4-openssl-dev libcpp-httplib-dev
     libgtest-dev libbenchmark-dev
-    libcairo2-dev libpango1.0-dev fonts-ipafont-gothic fonts-dejavu-core
+    libcairo2-dev libpango1.0-dev fonts-horai-umefont fonts-ipafont-gothic fonts-dejavu-core
     nlohmann-json3-dev
 )
 

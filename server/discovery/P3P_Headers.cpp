@@ -151,6 +151,7 @@ CP3P_Policy* CP3P_PolicyStore::BuildReferences(const P3PHeaderRecord* records, s
         reference->m_time = OneDayFrom(now);
         built.push_back(reference);
     }
+    CP3P_Policy::NoteCoverageChanged();
     auto covering = std::find_if(built.rbegin(), built.rend(), [&](const CP3P_Policy* reference) {
         return reference->CoversLocked(pageURL);
     });

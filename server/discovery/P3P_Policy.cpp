@@ -14,6 +14,7 @@ std::string CP3P_Policy::GetApplyURL() const {
 bool CP3P_Policy::SetApplyURL(std::string url) {
     auto lock = LockSharedState();
     m_apply = std::move(url);
+    NoteCoverageChanged();
     return true;
 }
 
@@ -30,6 +31,7 @@ std::vector<std::string> CP3P_Policy::GetExcludes() const {
 bool CP3P_Policy::AddPrefix(std::string url) {
     auto lock = LockSharedState();
     m_prefixes.push_back(std::move(url));
+    NoteCoverageChanged();
     return true;
 }
 

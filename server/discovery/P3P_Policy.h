@@ -46,6 +46,10 @@ private:
     // The store, which owns every reference, works on the fields while it holds the lock.
     friend class CP3P_PolicyStore;
     bool CoversLocked(std::string_view url) const;
+    // What may change which URLs a reference covers: counted for the store's index, which is
+    // brought up to date when the count has moved. Changed only under the shared lock.
+    static void NoteCoverageChanged() { ++s_coverageChanges; }
+    static inline std::uint64_t s_coverageChanges = 0;
 
     const std::string m_uri;
     std::string m_apply;

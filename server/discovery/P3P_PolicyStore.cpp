@@ -178,14 +178,39 @@ void CP3P_PolicyStore::KeepCacheUnchanged() {
     m_cacheFile.clear();
 }
 
+// Every page lookup and every link of a link check asks which reference covers a URL; the index
+// keeps that from asking each of the store's references in turn.
 CP3P_Policy* CP3P_PolicyStore::FindCovering(std::string_view url) const {
     auto lock = LockSharedState();
-    for (const auto& reference : m_references) {
-        if (reference->CoversLocked(url)) {
-            return reference.get();
+    UpdateCoverIndexLocked();
+    for (std::uint32_t position : m_coverIndex.Candidates(url)) {
+        if (m_references[position]->CoversLocked(url)) {
+            return m_references[position].get();
         }
     }
     return nullptr;
+}
+
+void CP3P_PolicyStore::UpdateCoverIndexLocked() const {
+    if (m_indexed.size() == m_references.size() &&
+        m_indexedChanges == CP3P_Policy::s_coverageChanges) {
+        return;
+    }
+    m_indexed.resize(m_references.size());
+    for (std::uint32_t position = 0; position < m_references.size(); ++position) {
+        const CP3P_Policy& reference = *m_references[position];
+        Indexed& indexed = m_indexed[position];
+        for (; indexed.prefixes < reference.m_prefixes.size(); ++indexed.prefixes) {
+            m_coverIndex.AddPrefix(reference.m_prefixes[indexed.prefixes], position);
+        }
+        // A replaced apply URL stays in the index as a candidate that Covers turns down.
+        if (!indexed.applyIndexed || indexed.applyURL != reference.m_apply) {
+            m_coverIndex.AddApplyURL(reference.m_apply, position);
+            indexed.applyURL = reference.m_apply;
+            indexed.applyIndexed = true;
+        }
+    }
+    m_indexedChanges = CP3P_Policy::s_coverageChanges;
 }
 
 CP3P_Policy* CP3P_PolicyStore::FindOrCreate(std::string_view uri) {
@@ -227,6 +252,8 @@ CP3P_Policy* CP3P_PolicyStore::GetAt(std::size_t index) const {
 void CP3P_PolicyStore::SaveCache() {
     std::int32_t now = CurrentTime();
     auto lock = LockSharedState();
+    m_coverIndex.Clear();
+    m_indexed.clear();
     if (m_cacheFile.empty()) {
         m_references.clear();
         return;

@@ -4,6 +4,7 @@
 // a policy URI, the URLs known to have no policy, and the reference cache "cache.xml" that keeps
 // live references from one run to the next.
 
+#include "server/discovery/P3P_CoverIndex.h"
 #include "server/discovery/P3P_Policy.h"
 
 #include <cstddef>
@@ -61,10 +62,22 @@ private:
     void SaveCache();
     // The callers hold the shared lock.
     CP3P_Policy* FindOrCreateLocked(std::string_view uri, std::int32_t now);
+    void UpdateCoverIndexLocked() const;
 
     std::vector<std::unique_ptr<CP3P_Policy>> m_references;
     std::vector<std::string> m_noPolicyURLs;
     std::string m_cacheDirectory;
     std::string m_cacheFile;
     bool m_cacheRead = false;
+
+    // What the index holds of each reference, by position: how many of its prefixes, and which
+    // apply URL.
+    struct Indexed {
+        std::size_t prefixes = 0;
+        std::string applyURL;
+        bool applyIndexed = false;
+    };
+    mutable CP3P_CoverIndex m_coverIndex;
+    mutable std::vector<Indexed> m_indexed;
+    mutable std::uint64_t m_indexedChanges = 0;
 };

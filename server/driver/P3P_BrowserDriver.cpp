@@ -8,6 +8,7 @@
 #include "server/driver/Sentrane.h"
 #include "server/driver/WaitingList.h"
 #include "server/ui/Bar.h"
+#include "server/ui/P3P_DialogStatus.h"
 
 #include <new>
 
@@ -39,6 +40,7 @@ CP3P_BrowserDriver::~CP3P_BrowserDriver() {
     if (m_partner != nullptr) {
         m_partner->Release();
     }
+    m_statusPanel.reset();
     m_currentResult.reset();
     // Last: once the count is zero, the module may be unloaded.
     --g_objectCount;
@@ -142,8 +144,45 @@ HRESULT CP3P_BrowserDriver::Exec(const GUID*, DWORD, DWORD, VARIANT*, VARIANT*) 
         // being held.
         m_partner->AddRef();
     }
-    m_partner->ShowStatusPanel();
+    try {
+        m_partner->ShowStatusPanel();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
     return S_OK;
+}
+
+void CP3P_BrowserDriver::ShowStatusPanel() {
+    if (m_statusPanel == nullptr) {
+        auto panel = std::make_unique<CP3P_DialogStatus>();
+        // Without a current result (no page evaluated yet, or a check under way) the panel
+        // shows the unknown picture until the first one comes.
+        if (m_currentResult != nullptr) {
+            panel->SetRule(m_currentResult->Clone());
+        }
+        panel->SetDriver(this);
+        panel->Execute(false, false);
+        if (!panel->HasWindow()) {
+            return;
+        }
+        m_statusPanel = std::move(panel);
+    }
+    m_statusPanel->PlaceBesideBrowser();
+    m_statusPanel->ShowWindow(SW_SHOW);
+    m_statusPanel->BringWindowToTop();
+}
+
+void CP3P_BrowserDriver::OnStatusPanelClosed(CP3P_DialogStatus* panel) {
+    if (panel == m_statusPanel.get()) {
+        m_statusPanel.reset();
+    }
+}
+
+void CP3P_BrowserDriver::ReleaseDialog(CP3P_Dialog* dialog) {
+    // The dialog may hold the last reference to this driver.
+    AddRef();
+    delete dialog;
+    Release();
 }
 
 void CP3P_BrowserDriver::DropSink() {

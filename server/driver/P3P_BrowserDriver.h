@@ -20,6 +20,8 @@
 
 class CBar;
 class CIEEvents;
+class CP3P_Dialog;
+class CP3P_DialogStatus;
 class CP3P_Policy;
 
 class CP3P_BrowserDriver final : public IObjectWithSite, public IOleCommandTarget {
@@ -69,6 +71,19 @@ public:
     // check runs.
     const CP3P_Rule* GetCurrentResult() const { return m_currentResult.get(); }
 
+    // The browser's top-level window, which the prompts disable and the status panel sits
+    // beside; null when the driver is not attached or the browser cannot say.
+    HWND GetBrowserWindow() const;
+
+    // The toolbar button's command: creates the status panel on first use, then puts it beside
+    // the browser window, shows it and raises it.
+    void ShowStatusPanel();
+    // The panel's window was closed: the panel is destroyed.
+    void OnStatusPanelClosed(CP3P_DialogStatus* panel);
+    // The status panel, null while there is none.
+    CP3P_DialogStatus* GetStatusPanel() const { return m_statusPanel.get(); }
+    // Deletes a dialog that owns itself (a policy viewer whose window closed); nothing for null.
+    void ReleaseDialog(CP3P_Dialog* dialog);
     // The link check of the status panel: marks (true) or unmarks (false) every anchor of the
     // window's document by what the stored references and the rules say of its target.
     void CheckLinks(bool mark);
@@ -87,15 +102,12 @@ private:
         bool alwaysAccess;
     };
 
-    // The prompt dialogs are not built yet. An answer of -1 stands for a prompt that could not
-    // be shown, which each row of the decision treats as an answer other than 1.
+    // Runs the prompt over the browser window until the user answers. A prompt that cannot be
+    // shown answers something other than 1, which each row of the decision takes as it takes 2.
     PromptAnswer AskUser(Prompt prompt, HWND browserWindow, std::unique_ptr<CP3P_Rule> rule);
-    // The status panel is not built yet; this is where the toolbar command shows it.
-    void ShowStatusPanel() {}
 
     bool NavigationGoesOn(CP3P_Policy* policy, HWND browserWindow);
     bool NoPolicyGoesOn(HWND browserWindow);
-    HWND GetBrowserWindow() const;
     // Disconnects and lets go of the sink, if there is one.
     void DropSink();
 
@@ -108,6 +120,7 @@ private:
     DWORD m_threadId = 0;
     std::string m_targetURL;
     std::string m_completedURL;
+    std::unique_ptr<CP3P_DialogStatus> m_statusPanel;
     std::unique_ptr<CP3P_Rule> m_currentResult;
     // The link check's marks by reference, valid for one generation of the preference set.
     struct LinkMarkMemo {

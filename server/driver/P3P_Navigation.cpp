@@ -8,19 +8,32 @@
 #include "server/driver/P3P_BrowserDriver.h"
 #include "server/preferences/P3P_Pref.h"
 #include "server/ui/Bar.h"
+#include "server/ui/P3P_DialogInform.h"
+#include "server/ui/P3P_DialogStatus.h"
+#include "server/ui/P3P_DialogUnknown.h"
+#include "server/ui/P3P_DialogWarn.h"
 
 namespace {
 
 // Every prompt's default button ends it with this id: "&Cancel" in the warn prompt, "&Proceed"
 // in the inform and no-policy prompts.
 constexpr INT_PTR kDefaultButton = 1;
-constexpr INT_PTR kPromptNotShown = -1;
 
 // The result of a page without a policy.
 std::unique_ptr<CP3P_Rule> UnknownResult() {
     auto result = std::make_unique<CP3P_Rule>();
     result->m_behavior = CopyString("unknown");
     return result;
+}
+
+// A warn or inform prompt about the result; the driver lets its "&View Policy..." open a viewer.
+template <class Dialog>
+INT_PTR AskAbout(std::unique_ptr<CP3P_Rule> rule, CP3P_BrowserDriver* driver, HWND browserWindow) {
+    Dialog dialog;
+    dialog.SetBrowserWindow(browserWindow);
+    dialog.SetRule(std::move(rule));
+    dialog.SetDriver(driver);
+    return dialog.Execute(true, true);
 }
 
 } // namespace
@@ -80,9 +93,21 @@ bool CP3P_BrowserDriver::NoPolicyGoesOn(HWND browserWindow) {
     return true;
 }
 
-CP3P_BrowserDriver::PromptAnswer CP3P_BrowserDriver::AskUser(Prompt, HWND,
-                                                             std::unique_ptr<CP3P_Rule>) {
-    return {kPromptNotShown, false};
+// The prompt lives for the question only, and its rule with it.
+CP3P_BrowserDriver::PromptAnswer CP3P_BrowserDriver::AskUser(Prompt prompt, HWND browserWindow,
+                                                             std::unique_ptr<CP3P_Rule> rule) {
+    switch (prompt) {
+    case Prompt::Warn:
+        return {AskAbout<CP3P_DialogWarn>(std::move(rule), this, browserWindow), false};
+    case Prompt::Inform:
+        return {AskAbout<CP3P_DialogInform>(std::move(rule), this, browserWindow), false};
+    case Prompt::NoPolicy:
+        break;
+    }
+    CP3P_DialogUnknown dialog;
+    dialog.SetBrowserWindow(browserWindow);
+    INT_PTR id = dialog.Execute(true, true);
+    return {id, dialog.GetAlwaysAccess()};
 }
 
 HWND CP3P_BrowserDriver::GetBrowserWindow() const {
@@ -117,10 +142,14 @@ void CP3P_BrowserDriver::EvaluateCurrentPage() {
 }
 
 void CP3P_BrowserDriver::SetCurrentResult(std::unique_ptr<CP3P_Rule> result) {
-    // The status panel, once it exists, is given a copy of every new result here.
     m_currentResult = std::move(result);
     if (m_band != nullptr) {
         m_band->SetStatus(m_currentResult.get());
+    }
+    // The panel owns what it is given: a copy of its own.
+    if (m_statusPanel != nullptr) {
+        m_statusPanel->UpdateStatus(m_currentResult != nullptr ? m_currentResult->Clone()
+                                                               : nullptr);
     }
 }
 

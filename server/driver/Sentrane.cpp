@@ -2,11 +2,13 @@
 
 #include "platform/com/Guid.h"
 #include "platform/com/TaskMem.h"
+#include "platform/framework/MessageBox.h"
 #include "platform/framework/Sockets.h"
 #include "platform/registry/Registry.h"
 #include "platform/types/Text.h"
 #include "server/driver/Clsfact.h"
 #include "server/preferences/P3P_Pref.h"
+#include "server/resources/resource.h"
 
 #include <libxml/parser.h>
 #include <new>
@@ -53,8 +55,7 @@ BOOL CSentraneApp::InitInstance() {
     // their first evaluation at once; the module's start-up runs before any window uses it.
     xmlInitParser();
     if (!AfxSocketInit()) {
-        // The message box that says so (string IDP_SOCKETS_INIT_FAILED) needs the window
-        // system, which the server does not have yet.
+        AfxMessageBox(IDP_SOCKETS_INIT_FAILED, MB_OK, 0);
         return FALSE;
     }
     return TRUE;

@@ -2,6 +2,7 @@
 // browser loads it, against the loopback policy site.
 
 #include "tests/browser/InstalledFixture.h"
+#include "tests/server/ui/Answerer.h"
 
 #include <sstream>
 
@@ -42,8 +43,9 @@ TEST_F(EndToEnd, EachLinkFollowedIsDecidedByItsTargetsPolicy) {
     auto window = OpenWindow();
     ASSERT_TRUE(window);
     const std::string links = m_site.URL("links.html");
-    // The prompts are not built yet: one that cannot be shown counts as its "&Cancel", so a
-    // warning lets the page load and an information does not.
+    // A person lets the warned page load and refuses the one informed about.
+    Answerer warn("Warning from P3P User Agent", "Proceed");
+    Answerer inform("Information from P3P User Agent", "Cancel");
     struct Case {
         const char* link;
         NavigationOutcome outcome;
@@ -75,7 +77,8 @@ TEST_F(EndToEnd, EachLinkFollowedIsDecidedByItsTargetsPolicy) {
 TEST_F(EndToEnd, AFrameIsCheckedOnItsOwnAndTheRestOfThePageStays) {
     auto window = OpenWindow();
     ASSERT_TRUE(window);
-    // No settings: the no-policy prompt is asked for, cannot be shown, and cancels the frame.
+    // No settings: the no-policy prompt is asked for the frame, and a person cancels it.
+    Answerer cancel("P3P Warning", "Cancel");
     Reply<NavigationResult> reply = window->Navigate(m_site.URL("frames.html"));
     ASSERT_EQ(reply.status, WaitStatus::Done);
     EXPECT_EQ(reply.value.outcome, NavigationOutcome::Loaded);

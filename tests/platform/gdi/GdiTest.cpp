@@ -432,11 +432,15 @@ TEST(Text, TextOutPaintsTheBackgroundOnlyWhenOpaque) {
 }
 
 TEST(Text, TheDialogFontIsTheProportionalGothicWhereInstalled) {
-    if (ResolvedFontFamily("IPAPGothic") != "IPAPGothic") {
-        GTEST_SKIP() << "fonts-ipafont-gothic is not installed";
+    std::string face = ResolvedFontFamily("Ume P Gothic");
+    if (face != "Ume P Gothic") {
+        face = "IPAPGothic";
     }
-    EXPECT_EQ(ResolvedFontFamily("ＭＳ Ｐゴシック"), "IPAPGothic");
-    EXPECT_EQ(ResolvedFontFamily("MS PGothic"), "IPAPGothic");
+    if (ResolvedFontFamily(face) != face) {
+        GTEST_SKIP() << "neither fonts-horai-umefont nor fonts-ipafont-gothic is installed";
+    }
+    EXPECT_EQ(ResolvedFontFamily("ＭＳ Ｐゴシック"), face);
+    EXPECT_EQ(ResolvedFontFamily("MS PGothic"), face);
 }
 
 // The program's resources (gdi/fixtures/gdi.rc): a 3 x 2 bitmap, red, green and blue over

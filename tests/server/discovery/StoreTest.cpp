@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -237,6 +238,59 @@ TEST_F(Store, FindCoveringInStoreOrder) {
     b->AddPrefix("http://h/b/");
     EXPECT_EQ(store.FindCovering("http://h/b/page"), a);
     EXPECT_EQ(store.FindCovering("http://other/"), nullptr);
+    // What a reference gains after a lookup counts at the next one.
+    b->AddPrefix("http://other/");
+    EXPECT_EQ(store.FindCovering("http://other/x"), b);
+    CP3P_Policy* c = store.FindOrCreate("http://h/c.xml");
+    c->SetApplyURL("http://third/page");
+    EXPECT_EQ(store.FindCovering("http://third/page"), c);
+    c->SetApplyURL("http://third/other");
+    EXPECT_EQ(store.FindCovering("http://third/page"), nullptr);
+    EXPECT_EQ(store.FindCovering("http://third/other"), c);
+}
+
+// The store finds the covering reference through an index; whatever the references say and
+// however they change, the answer is that of asking each reference in store order.
+TEST_F(Store, FindCoveringAnswersAsAScanOfTheStore) {
+    const std::vector<std::string> pieces = {"",
+                                             "http://h",
+                                             "http://h/",
+                                             "http://h/a",
+                                             "http://h/a/",
+                                             "http://h/ab",
+                                             "http://h/a/b.html",
+                                             "http://g/",
+                                             "x"};
+    std::mt19937 random(20261223);
+    auto piece = [&] { return pieces[random() % pieces.size()]; };
+    CP3P_PolicyStore store;
+    for (int step = 0; step < 400; ++step) {
+        CP3P_Policy* reference = store.FindOrCreate("http://h/p" + std::to_string(random() % 12));
+        switch (random() % 4) {
+        case 0:
+            reference->AddPrefix(piece());
+            break;
+        case 1:
+            reference->AddExclude(piece());
+            break;
+        case 2:
+            reference->SetApplyURL(piece());
+            break;
+        default:
+            store.ParseResponseHeaders(piece(), "Opt: \"http://www.w3.org/2000/P3Pv1\";ns=11\r\n"
+                                                "11-Policy: http://h/p0\r\n11-Prefix: a/, /b\r\n");
+        }
+        for (const std::string& url : pieces) {
+            CP3P_Policy* scanned = nullptr;
+            for (std::size_t i = 0; i < store.GetCount() && scanned == nullptr; ++i) {
+                if (store.GetAt(i)->Covers(url)) {
+                    scanned = store.GetAt(i);
+                }
+            }
+            SCOPED_TRACE("step " + std::to_string(step) + ", URL \"" + url + "\"");
+            ASSERT_EQ(store.FindCovering(url), scanned);
+        }
+    }
 }
 
 } // namespace

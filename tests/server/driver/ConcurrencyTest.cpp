@@ -1,8 +1,9 @@
 // Several browser windows, each on a thread of its own, navigating at once through the one
 // loaded server: its store, its preference set and its waiting list are shared by all of
-// them. Run under the thread sanitizer as well.
+// them, and their prompts are answered by one person. Run under the thread sanitizer as well.
 
 #include "tests/server/driver/ServerFixture.h"
+#include "tests/server/ui/Answerer.h"
 
 #include <thread>
 #include <vector>
@@ -63,12 +64,15 @@ TEST_F(DriverConcurrency, WindowsOnTheirOwnThreads) {
     WriteTextFile(m_module.File("P3P.ini"), "[General]\nIgnoreUnknown=Yes\n");
     PolicySite site(TestDirectoryName());
     std::vector<std::vector<std::string>> faults(kWindows);
-    std::vector<std::thread> windows;
-    for (int window = 0; window < kWindows; ++window) {
-        windows.emplace_back(RunWindow, std::cref(site), window, std::ref(faults[window]));
-    }
-    for (std::thread& window : windows) {
-        window.join();
+    {
+        Answerer person("Warning from P3P User Agent", "Proceed");
+        std::vector<std::thread> windows;
+        for (int window = 0; window < kWindows; ++window) {
+            windows.emplace_back(RunWindow, std::cref(site), window, std::ref(faults[window]));
+        }
+        for (std::thread& window : windows) {
+            window.join();
+        }
     }
     for (const auto& found : faults) {
         EXPECT_EQ(found, std::vector<std::string>{});

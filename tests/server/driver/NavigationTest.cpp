@@ -3,20 +3,11 @@
 
 #include "tests/server/driver/DriverFixture.h"
 
-#include <cstdio>
-
 namespace {
 
 class Navigation : public DriverTest {
 protected:
-    void SetSetting(const char* value) {
-        if (value == nullptr) {
-            std::remove(m_dir.File("P3P.ini").c_str());
-        } else {
-            WriteTextFile(m_dir.File("P3P.ini"),
-                          std::string("[General]\nIgnoreUnknown=") + value + "\n");
-        }
-    }
+    void SetSetting(const char* value) { SetIgnoreUnknown(m_dir.Dir(), value); }
 
     // The page shown, as the browser reports it loaded and at rest, without a check before.
     void Show(TestBrowser* browser, const std::string& url) {
@@ -29,8 +20,9 @@ protected:
 };
 
 TEST_F(Navigation, DecisionByBehavior) {
-    // The prompts cannot be shown yet, which counts as an answer other than their default
-    // button: a warning lets the page load, an information or the no-policy prompt does not.
+    // This binary carries no dialog templates, so no prompt can be made: each answers at once
+    // with something other than its default button, without waiting. A warning then lets the
+    // page load; an information or the no-policy prompt does not.
     struct Case {
         const char* page;
         const char* ignoreUnknown; // null: no settings file

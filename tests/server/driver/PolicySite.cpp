@@ -1,5 +1,8 @@
 #include "tests/server/driver/PolicySite.h"
 
+#include "tests/support/TempDir.h"
+
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,4 +115,13 @@ std::string TestDirectoryName() {
         }
     }
     return name;
+}
+
+void SetIgnoreUnknown(const std::string& directory, const char* value) {
+    std::string path = directory + "P3P.ini";
+    if (value == nullptr) {
+        std::remove(path.c_str());
+    } else {
+        WriteTextFile(path, std::string("[General]\nIgnoreUnknown=") + value + "\n");
+    }
 }

@@ -40,3 +40,7 @@ private:
 
 // The current test's name, as a directory name.
 std::string TestDirectoryName();
+
+// Writes "P3P.ini" in the directory with "IgnoreUnknown" of [General] set to the value; removes
+// the file for null.
+void SetIgnoreUnknown(const std::string& directory, const char* value);

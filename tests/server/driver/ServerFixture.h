@@ -37,13 +37,16 @@ protected:
     std::string ServerPath() const { return m_module.File("Sentrane.dll"); }
     std::string CacheFile() const { return m_module.File("cache/cache.xml"); }
 
-    // Whether the process has the server's file mapped.
+    // Whether the process has the server's code mapped. Only an executable mapping counts: the
+    // thread sanitizer's symbolizer maps the file to read the names of its frames, and keeps it.
     bool IsLoaded() const {
         std::string path = std::filesystem::canonical(ServerPath()).string();
         std::ifstream maps("/proc/self/maps");
         std::string line;
         while (std::getline(maps, line)) {
-            if (line.ends_with(" " + path)) {
+            // "start-end perms offset device inode path"
+            std::string perms = line.substr(line.find(' ') + 1, 4);
+            if (line.ends_with(" " + path) && perms.find('x') != std::string::npos) {
                 return true;
             }
         }

@@ -76,6 +76,13 @@ TEST_F(Server, UnloadedOnceNothingIsAlive) {
     EXPECT_FALSE(IsLoaded());
 }
 
+TEST_F(Server, RefusesToLoadWhereSocketsCannotStart) {
+    ProgramRun run = RunProgram(LOAD_REFUSED, {ServerPath()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "loaded=no error=" + std::to_string(ERROR_DLL_INIT_FAILED) +
+                           "\nsaid=Windows ｿｹｯﾄの初期化に失敗しました。\n");
+}
+
 TEST_F(Server, NavigationsThroughTheLoadedServer) {
     PolicySite site(TestDirectoryName());
     auto browser = ComPtr<TestBrowser>::Adopt(new TestBrowser);

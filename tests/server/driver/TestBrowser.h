@@ -29,6 +29,8 @@ public:
     bool m_noEvents = false;
     // The document that get_Document answers; without one, S_FALSE and null.
     ComPtr<IDispatch> m_document;
+    // The window that get_HWND reports; without one get_HWND fails.
+    HWND m_window = nullptr;
 
     // BeforeNavigate2 for the URL, with the browser as the navigating object; whether a handler
     // cancelled it.
@@ -117,8 +119,8 @@ public:
         return S_OK;
     }
     HRESULT get_HWND(SHANDLE_PTR* window) override {
-        *window = 0;
-        return E_FAIL;
+        *window = reinterpret_cast<SHANDLE_PTR>(m_window);
+        return m_window != nullptr ? S_OK : E_FAIL;
     }
     HRESULT GetTypeInfoCount(UINT* count) override {
         *count = 0;
