@@ -40,8 +40,9 @@ HWND WaitForPanel() {
 
 std::string CheckLinks(BrowserWindow& window) {
     Reply<ButtonPress> pressed = window.PressToolbarButton("P3P");
-    if (pressed.status != WaitStatus::Done || !pressed.value.executed) {
-        return "the toolbar button P3P did not run";
+    if (pressed.status != WaitStatus::Done || !pressed.value.executed ||
+        FAILED(pressed.value.result)) {
+        return "the toolbar button P3P did not open the status panel";
     }
     HWND panel = WaitForPanel();
     if (panel == nullptr) {
@@ -51,7 +52,12 @@ std::string CheckLinks(BrowserWindow& window) {
     if (!checked.ok) {
         return "cannot check the links: " + checked.reason;
     }
-    return window.WaitUntilRested() == WaitStatus::Done ? "" : "the window did not come to rest";
+    if (window.WaitUntilRested() != WaitStatus::Done) {
+        return "the window did not come to rest";
+    }
+    // The browser's window in front again, as after a person's click on it.
+    SetForegroundWindow(window.Frame());
+    return "";
 }
 
 } // namespace
