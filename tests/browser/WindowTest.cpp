@@ -340,6 +340,22 @@ TEST_F(WindowTest, ABandIsSitedSizedShownAndClosedAsABandHostDoes) {
     EXPECT_LT(at("1 destroy " + t), at("unloaded"));
 }
 
+TEST_F(WindowTest, TheCloseBoxClosesTheWindowAsQuitDoes) {
+    AddHelperObject();
+    auto window = OpenWindow();
+    ASSERT_TRUE(window);
+    HWND frame = window->Frame();
+    automation::Outcome pressed = automation::PressCloseBox(frame);
+    ASSERT_TRUE(pressed.ok) << pressed.reason;
+    EXPECT_EQ(window->Close(), WaitStatus::Done);
+    EXPECT_FALSE(IsWindow(frame));
+    std::string t = On(*window);
+    EXPECT_EQ(LogLinesStarting("1 "),
+              (std::vector<std::string>{"1 create " + t, "1 site browser " + t,
+                                        "1 event 253 " + t + " types=", "1 site null " + t,
+                                        "1 destroy " + t}));
+}
+
 TEST_F(WindowTest, ADisabledFrameIgnoresClicksThroughTheInputPath) {
     AddButton("{A0000000-0000-0000-0000-000000000001}", "Test", kCommandHandler, kTestHelperClass,
               {{"Default Visible", "Yes"}});
