@@ -1,14 +1,18 @@
-// The program `browser`: the browser host. For now it runs only in script mode:
+// The program `browser`: the browser host, for a script or for a person:
 //
 //     browser [--root DIR] --script FILE
+//     browser [--root DIR] URL
 //
-// FILE "-" is the standard input. --root names the platform root (the directory of the
-// registry), else SENTRANE_PLATFORM_ROOT or its default. Exit status: 0 when the script ran to
-// its end, 2 for a usage error, 1 for an internal failure.
+// FILE "-" is the standard input. With a URL the window opens on a display (DISPLAY) for a
+// person, on that page, and the program runs until the window is closed. --root names the
+// platform root (the directory of the registry), else SENTRANE_PLATFORM_ROOT or its default.
+// Exit status: 0 when the script ran to its end or the window was closed, 2 for a usage error
+// (no display for a person's window among them), 1 for an internal failure.
 
 #include "browser/core/Host.h"
 #include "browser/extensions/BrowserKeys.h"
 #include "browser/script/Script.h"
+#include "platform/window/Window.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +21,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -26,10 +31,13 @@ constexpr int kInternalFailure = 1;
 struct Options {
     std::optional<std::string> root;
     std::optional<std::string> script;
+    std::optional<std::string> url; // a person's window
 };
 
 int Usage(const std::string& problem) {
-    std::fprintf(stderr, "browser: %s\nusage: browser [--root DIR] --script FILE\n",
+    std::fprintf(stderr,
+                 "browser: %s\nusage: browser [--root DIR] --script FILE\n"
+                 "       browser [--root DIR] URL\n",
                  problem.c_str());
     return kUsageError;
 }
@@ -46,6 +54,10 @@ std::optional<std::string> Parse(int argc, char** argv, Options& options) {
         std::optional<std::string>* target = argument == "--root"     ? &options.root
                                              : argument == "--script" ? &options.script
                                                                       : nullptr;
+        if (target == nullptr && !argument.starts_with("-") && !options.url) {
+            options.url = argument;
+            continue;
+        }
         if (target == nullptr) {
             return "unknown argument \"" + argument + "\"";
         }
@@ -54,17 +66,43 @@ std::optional<std::string> Parse(int argc, char** argv, Options& options) {
         }
         *target = argv[++i];
     }
-    if (!options.script) {
-        return "only the script mode exists yet: give --script FILE";
+    if (options.script.has_value() == options.url.has_value()) {
+        return "give either --script FILE or a URL";
     }
     return std::nullopt;
 }
 
-int Run(const Options& arguments) {
-    // Before anything of the platform reads it.
-    if (arguments.root && ::setenv("SENTRANE_PLATFORM_ROOT", arguments.root->c_str(), 1) != 0) {
-        return Failure("cannot set the platform root");
+bool BrowserKeysReady() {
+    if (LSTATUS status = EnsureBrowserKeys(); status != ERROR_SUCCESS) {
+        Failure("cannot create the browser's registry keys (error " + std::to_string(status) + ")");
+        return false;
     }
+    return true;
+}
+
+// A person's window: shown on the display, on the page, until the person closes it. A prompt
+// may keep the first page waiting for its answer longer than any bound: the wait for the page
+// ends, the window goes on.
+int RunForAPerson(const std::string& url) {
+    if (GetSystemMetrics(SM_CMONITORS) == 0) {
+        return Usage("a window for a person needs a display: set DISPLAY, or give --script FILE");
+    }
+    if (!BrowserKeysReady()) {
+        return kInternalFailure;
+    }
+    std::string error;
+    std::unique_ptr<BrowserWindow> window = BrowserWindow::Open(WindowOptions{}, error);
+    if (!window) {
+        return Failure("cannot open a window: " + error);
+    }
+    (void)window->Navigate(url);
+    while (window->WaitUntilRested() != WaitStatus::WindowGone) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return 0;
+}
+
+int RunWithScript(const Options& arguments) {
     std::ifstream file;
     std::istream* script = &std::cin;
     if (*arguments.script != "-") {
@@ -74,9 +112,8 @@ int Run(const Options& arguments) {
         }
         script = &file;
     }
-    if (LSTATUS status = EnsureBrowserKeys(); status != ERROR_SUCCESS) {
-        return Failure("cannot create the browser's registry keys (error " +
-                       std::to_string(status) + ")");
+    if (!BrowserKeysReady()) {
+        return kInternalFailure;
     }
     Transcript transcript(stdout);
     std::string error;
@@ -99,8 +136,12 @@ int main(int argc, char** argv) {
     if (std::optional<std::string> problem = Parse(argc, argv, options)) {
         return Usage(*problem);
     }
+    // Before anything of the platform reads it.
+    if (options.root && ::setenv("SENTRANE_PLATFORM_ROOT", options.root->c_str(), 1) != 0) {
+        return Failure("cannot set the platform root");
+    }
     try {
-        return Run(options);
+        return options.url ? RunForAPerson(*options.url) : RunWithScript(options);
     } catch (const std::exception& failure) {
         return Failure(failure.what());
     }

@@ -5,6 +5,7 @@ SENTRANE_PACKAGES=(
     libxml2-dev libcurl4-openssl-dev libcpp-httplib-dev
     libgtest-dev libbenchmark-dev
     libcairo2-dev libpango1.0-dev fonts-horai-umefont fonts-ipafont-gothic fonts-dejavu-core
+    libx11-dev libxtst-dev xvfb xdotool x11-apps imagemagick
     nlohmann-json3-dev
 )
 

@@ -55,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<CP3P_Rule> fast = pref.Evaluate(policy);
     std::unique_ptr<CP3P_Rule> naive = NaiveEvaluate(pref, policy, document);
     Require((fast == nullptr) == (naive == nullptr));
+    Require(pref.EvaluateBehavior(policy) == (fast ? fast->m_behavior : std::nullopt));
     if (fast) {
         const std::string marks = DescribeMarks(fast->GetMatchedPolicy(), true);
         Require(fast->GetRuleNode() == naive->GetRuleNode());

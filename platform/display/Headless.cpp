@@ -1,4 +1,4 @@
-#include "platform/display/Display.h"
+#include "platform/display/Drivers.h"
 
 namespace {
 
@@ -6,6 +6,7 @@ namespace {
 class HeadlessDriver final : public DisplayDriver {
 public:
     SIZE ScreenSize() override { return SIZE{1024, 768}; }
+    int Monitors() override { return 0; }
     void WindowCreated(HWND) override {}
     void WindowShown(HWND) override {}
     void WindowHidden(HWND) override {}
@@ -17,7 +18,6 @@ public:
 
 } // namespace
 
-DisplayDriver& GetDisplayDriver() {
-    static DisplayDriver* driver = new HeadlessDriver;
-    return *driver;
+std::unique_ptr<DisplayDriver> CreateHeadlessDriver() {
+    return std::make_unique<HeadlessDriver>();
 }

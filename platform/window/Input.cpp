@@ -105,9 +105,7 @@ std::pair<HWND, LRESULT> Target(HWND top, POINT point) {
     return {target, hit};
 }
 
-WPARAM MouseKeys() {
-    std::lock_guard guard(System().lock);
-    const bool* keys = System().keys;
+WPARAM MouseKeys(const KeyStates& keys) {
     return (keys[VK_LBUTTON] ? MK_LBUTTON : 0) | (keys[VK_RBUTTON] ? MK_RBUTTON : 0) |
            (keys[VK_SHIFT] ? MK_SHIFT : 0) | (keys[VK_CONTROL] ? MK_CONTROL : 0);
 }
@@ -154,7 +152,7 @@ std::optional<MSG> CookMouse(const InputEvent& event) {
     if (hit == HTCLIENT) {
         POINT local = event.point;
         ScreenToClient(target, &local);
-        msg.wParam = MouseKeys();
+        msg.wParam = MouseKeys(event.keys);
         msg.lParam = MAKELPARAM(static_cast<WORD>(local.x), static_cast<WORD>(local.y));
     } else {
         msg.message = event.message - kNonClientOffset;
@@ -170,11 +168,10 @@ std::optional<MSG> CookMouse(const InputEvent& event) {
 std::optional<MSG> CookKey(const InputEvent& event) {
     ThreadQueue& q = MyQueue();
     HWND target;
-    bool alt;
+    bool alt = event.keys[VK_MENU];
     {
         std::lock_guard guard(System().lock);
         target = q.focus != nullptr ? q.focus : q.active;
-        alt = System().keys[VK_MENU];
     }
     if (target == nullptr || !TakesInput(target)) {
         return std::nullopt;
@@ -196,10 +193,31 @@ std::optional<MSG> CookKey(const InputEvent& event) {
     return msg;
 }
 
+// The close box a window manager draws: the window's own close box, behind the same gate.
+std::optional<MSG> CookClose(const InputEvent& event) {
+    if (!TakesInput(event.window)) {
+        return std::nullopt;
+    }
+    return MSG{event.window, WM_SYSCOMMAND, SC_CLOSE, 0, event.time, event.point};
+}
+
 } // namespace
 
 std::optional<MSG> CookInput(const InputEvent& event) {
-    return event.mouse ? CookMouse(event) : CookKey(event);
+    {
+        ThreadQueue& q = MyQueue();
+        std::lock_guard guard(System().lock);
+        q.keys = event.keys;
+    }
+    switch (event.kind) {
+    case InputEvent::Kind::Mouse:
+        return CookMouse(event);
+    case InputEvent::Kind::Key:
+        return CookKey(event);
+    case InputEvent::Kind::Close:
+        return CookClose(event);
+    }
+    return std::nullopt;
 }
 
 BOOL SendMouseInput(UINT message, POINT screenPoint) {
@@ -224,6 +242,7 @@ BOOL SendMouseInput(UINT message, POINT screenPoint) {
     InputEvent event;
     event.message = message;
     event.point = screenPoint;
+    event.keys = sys.keys;
     return Enqueue(thread, std::move(event));
 }
 
@@ -236,9 +255,25 @@ BOOL SendKeyInput(UINT virtualKey, BOOL down, std::string_view text) {
         return FALSE;
     }
     InputEvent event;
-    event.mouse = false;
+    event.kind = InputEvent::Kind::Key;
     event.message = down ? WM_KEYDOWN : WM_KEYUP;
     event.key = virtualKey;
     event.text = std::string(text);
+    event.keys = sys.keys;
     return Enqueue(foreground->thread, std::move(event));
+}
+
+BOOL SendCloseInput(HWND window) {
+    WindowSystem& sys = System();
+    std::lock_guard guard(sys.lock);
+    std::shared_ptr<Window> w = FindLocked(window);
+    if (w == nullptr || w->IsChild()) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    InputEvent event;
+    event.kind = InputEvent::Kind::Close;
+    event.window = window;
+    event.keys = sys.keys;
+    return Enqueue(w->thread, std::move(event));
 }

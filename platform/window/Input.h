@@ -18,3 +18,7 @@ BOOL SendMouseInput(UINT message, POINT screenPoint);
 // A key going down or up; text is what it types (UTF-8, possibly empty), which TranslateMessage
 // turns into WM_CHAR messages. FALSE when no window has the keyboard.
 BOOL SendKeyInput(UINT virtualKey, BOOL down, std::string_view text);
+// A window manager's request to close a top-level window: the window's close box, so it
+// becomes WM_SYSCOMMAND SC_CLOSE, and a disabled window ignores it. FALSE for a window that
+// does not exist or is a child.
+BOOL SendCloseInput(HWND window);

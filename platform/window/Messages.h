@@ -106,14 +106,39 @@ inline constexpr UINT VK_CONTROL = 0x11;
 inline constexpr UINT VK_MENU = 0x12;
 inline constexpr UINT VK_ESCAPE = 0x1B;
 inline constexpr UINT VK_SPACE = 0x20;
+inline constexpr UINT VK_PRIOR = 0x21;
+inline constexpr UINT VK_NEXT = 0x22;
 inline constexpr UINT VK_END = 0x23;
 inline constexpr UINT VK_HOME = 0x24;
 inline constexpr UINT VK_LEFT = 0x25;
 inline constexpr UINT VK_UP = 0x26;
 inline constexpr UINT VK_RIGHT = 0x27;
 inline constexpr UINT VK_DOWN = 0x28;
+inline constexpr UINT VK_INSERT = 0x2D;
 inline constexpr UINT VK_DELETE = 0x2E;
+inline constexpr UINT VK_NUMPAD0 = 0x60;
+inline constexpr UINT VK_MULTIPLY = 0x6A;
+inline constexpr UINT VK_ADD = 0x6B;
+inline constexpr UINT VK_SUBTRACT = 0x6D;
+inline constexpr UINT VK_DECIMAL = 0x6E;
+inline constexpr UINT VK_DIVIDE = 0x6F;
+inline constexpr UINT VK_F1 = 0x70; // VK_F1 + n is F(n + 1), up to VK_F24
 inline constexpr UINT VK_F4 = 0x73;
+// Keys of punctuation, as on a US keyboard.
+inline constexpr UINT VK_OEM_1 = 0xBA; // ;:
+inline constexpr UINT VK_OEM_PLUS = 0xBB;
+inline constexpr UINT VK_OEM_COMMA = 0xBC;
+inline constexpr UINT VK_OEM_MINUS = 0xBD;
+inline constexpr UINT VK_OEM_PERIOD = 0xBE;
+inline constexpr UINT VK_OEM_2 = 0xBF; // /?
+inline constexpr UINT VK_OEM_3 = 0xC0; // `~
+inline constexpr UINT VK_OEM_4 = 0xDB; // [{
+inline constexpr UINT VK_OEM_5 = 0xDC; // \|
+inline constexpr UINT VK_OEM_6 = 0xDD; // ]}
+inline constexpr UINT VK_OEM_7 = 0xDE; // '"
+inline constexpr UINT VK_OEM_102 = 0xE2;
+// A key that only types a character, given as its text.
+inline constexpr UINT VK_PACKET = 0xE7;
 
 constexpr WORD LOWORD(DWORD_PTR value) {
     return static_cast<WORD>(value & 0xFFFF);

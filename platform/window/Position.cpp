@@ -81,6 +81,8 @@ int GetSystemMetrics(int index) {
         return GetDisplayDriver().ScreenSize().cx;
     case SM_CYSCREEN:
         return GetDisplayDriver().ScreenSize().cy;
+    case SM_CMONITORS:
+        return GetDisplayDriver().Monitors();
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CXSMICON:

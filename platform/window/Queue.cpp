@@ -326,6 +326,7 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 SHORT GetKeyState(int virtualKey) {
+    ThreadQueue& q = MyQueue();
     std::lock_guard guard(System().lock);
-    return System().keys[virtualKey & 0xFF] ? static_cast<SHORT>(0x8000) : 0;
+    return q.keys[static_cast<size_t>(virtualKey & 0xFF)] ? static_cast<SHORT>(0x8000) : 0;
 }

@@ -41,5 +41,6 @@ LRESULT DispatchMessageA(const MSG* msg);
 // byte of their UTF-8 form, as on a multibyte code page. TRUE when it posted.
 BOOL TranslateMessage(const MSG* msg);
 
-// Key states from the input path: the high bit while the key is down.
+// The high bit while the key is down, as of the input that the calling thread has taken from its
+// queue: a Shift released while a Tab still waits is still down when the Tab is handled.
 SHORT GetKeyState(int virtualKey);

@@ -8,6 +8,7 @@
 #include "platform/window/Queue.h"
 #include "platform/window/Window.h"
 
+#include <bitset>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -70,12 +71,16 @@ struct SentMessage {
     struct ThreadQueue* sender = nullptr;
 };
 
+using KeyStates = std::bitset<256>;
+
 struct InputEvent {
-    bool mouse = true;
+    enum class Kind { Mouse, Key, Close } kind = Kind::Mouse;
     UINT message = 0; // mouse message, or WM_KEYDOWN / WM_KEYUP
     POINT point{};
     UINT key = 0;
     std::string text;
+    HWND window = nullptr; // the top-level window a close request is for
+    KeyStates keys;        // every key and button as this event leaves them
     DWORD time = 0;
     std::optional<MSG> cooked; // the message it became, once taken by the thread
 };
@@ -96,6 +101,7 @@ struct ThreadQueue {
     HWND closeArmed = nullptr; // window whose close box the left button went down on
     MSG lastKey{};
     std::string lastKeyText;
+    KeyStates keys; // as of the input the thread took last, which is what GetKeyState tells
 };
 
 struct WindowSystem {
@@ -108,7 +114,7 @@ struct WindowSystem {
     std::map<DWORD, std::shared_ptr<ThreadQueue>> queues;
     HWND foreground = nullptr;
     HWND capture = nullptr;
-    bool keys[256] = {};
+    KeyStates keys; // as the latest input left them
     int defaultPlacements = 0;
 };
 

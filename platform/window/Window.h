@@ -241,8 +241,10 @@ inline constexpr int SM_CXEDGE = 45;
 inline constexpr int SM_CYEDGE = 46;
 inline constexpr int SM_CXSMICON = 49;
 inline constexpr int SM_CYSMICON = 50;
+inline constexpr int SM_CMONITORS = 80;
 inline constexpr int SM_CXFIXEDFRAME = SM_CXDLGFRAME;
 inline constexpr int SM_CYFIXEDFRAME = SM_CYDLGFRAME;
 
-// The screen size comes from the display driver; 0 for an unknown index.
+// The screen size and the number of monitors (0 where windows are shown to no one) come from
+// the display driver; 0 for an unknown index.
 int GetSystemMetrics(int index);

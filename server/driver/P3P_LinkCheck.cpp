@@ -169,17 +169,15 @@ int CP3P_BrowserDriver::LinkMark(const std::string& target) {
     if (auto known = m_linkMarks.find(reference); known != m_linkMarks.end()) {
         return known->second.code;
     }
-    std::unique_ptr<CP3P_Rule> result = pref.Evaluate(*reference);
-    // No result (no rule matches, or the policy's document cannot be had) says as little as a
-    // behavior the check does not know: the link is left as it is.
-    int code = kNoMark;
-    if (result != nullptr) {
-        const OptionalText& behavior = result->m_behavior;
-        code = StringsEqual(behavior, "reject")                                     ? kRejected
-               : StringsEqual(behavior, "warn") || StringsEqual(behavior, "inform") ? kPrompted
-                                                                                    : kNoMark;
-    }
-    m_linkMarks.emplace(reference, LinkMarkMemo{code, result != nullptr || reference->HasText()});
+    // Only the behavior of the result counts here, so its marked copy is never made. No result
+    // (no rule matches, or the policy's document cannot be had) says as little as a behavior
+    // the check does not know: the link is left as it is.
+    const OptionalText behavior = pref.EvaluateBehavior(*reference);
+    const int code = StringsEqual(behavior, "reject") ? kRejected
+                     : StringsEqual(behavior, "warn") || StringsEqual(behavior, "inform")
+                         ? kPrompted
+                         : kNoMark;
+    m_linkMarks.emplace(reference, LinkMarkMemo{code, reference->HasText()});
     return code;
 }
 

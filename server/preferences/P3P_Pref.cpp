@@ -118,16 +118,18 @@ const xmlNode* PolicyRoot(CP3P_Policy& policy) {
     return document == nullptr ? nullptr : xmlDocGetRootElement(document);
 }
 
-// Decides on the policy's own tree whether the rule fires, and only then makes the copy that
-// carries the marks: a rule that does not fire costs no copy. The lock is held.
-std::unique_ptr<CP3P_Rule> TryRule(DryRunTree& tree, CP3P_Policy& policy, const xmlNode* rule) {
+// Decides on the policy's own tree whether the rule fires. The lock is held.
+bool Fires(DryRunTree& tree, const xmlNode* rule) {
     if (!CanFire(rule)) {
-        return nullptr;
+        return false;
     }
     tree.Reset();
-    if (!MatchIn(tree, DryRunTree::Root(), rule->children)) {
-        return nullptr;
-    }
+    return MatchIn(tree, DryRunTree::Root(), rule->children);
+}
+
+// Only a rule that fires has its copy made, the one that carries the marks. The lock is held.
+std::unique_ptr<CP3P_Rule> MarkedResult(DryRunTree& tree, CP3P_Policy& policy,
+                                        const xmlNode* rule) {
     // Detached from the policy's document, like every marked tree: other threads share that
     // document's dictionary and identifiers, and results are copied and freed without the lock.
     xmlNode* copy = xmlDocCopyNode(const_cast<xmlNode*>(tree.Node(DryRunTree::Root())), nullptr, 1);
@@ -286,26 +288,41 @@ std::vector<const xmlNode*> CP3P_Pref::RulesLocked() const {
 
 // The document is obtained only once a rule is known that can fire: obtaining it may mean a
 // request and a cached copy.
-std::unique_ptr<CP3P_Rule> CP3P_Pref::Evaluate(CP3P_Policy& policy) const {
-    {
-        auto lock = LockSharedState();
-        std::vector<const xmlNode*> rules = RulesLocked();
-        if (std::none_of(rules.begin(), rules.end(), CanFire)) {
-            return nullptr;
+bool CP3P_Pref::AnyRuleCanFire() const {
+    auto lock = LockSharedState();
+    std::vector<const xmlNode*> rules = RulesLocked();
+    return std::any_of(rules.begin(), rules.end(), CanFire);
+}
+
+const xmlNode* CP3P_Pref::FirstFiringRuleLocked(DryRunTree& tree) const {
+    for (const xmlNode* rule = FindFirstRule(m_doc.get()); rule != nullptr; rule = rule->next) {
+        if (Fires(tree, rule)) {
+            return rule;
         }
     }
-    const xmlNode* root = PolicyRoot(policy);
+    return nullptr;
+}
+
+std::unique_ptr<CP3P_Rule> CP3P_Pref::Evaluate(CP3P_Policy& policy) const {
+    const xmlNode* root = AnyRuleCanFire() ? PolicyRoot(policy) : nullptr;
     if (root == nullptr) {
         return nullptr;
     }
     auto lock = LockSharedState();
     DryRunTree tree(root);
-    for (const xmlNode* rule = FindFirstRule(m_doc.get()); rule != nullptr; rule = rule->next) {
-        if (std::unique_ptr<CP3P_Rule> result = TryRule(tree, policy, rule)) {
-            return result;
-        }
+    const xmlNode* rule = FirstFiringRuleLocked(tree);
+    return rule != nullptr ? MarkedResult(tree, policy, rule) : nullptr;
+}
+
+OptionalText CP3P_Pref::EvaluateBehavior(CP3P_Policy& policy) const {
+    const xmlNode* root = AnyRuleCanFire() ? PolicyRoot(policy) : nullptr;
+    if (root == nullptr) {
+        return std::nullopt;
     }
-    return nullptr;
+    auto lock = LockSharedState();
+    DryRunTree tree(root);
+    const xmlNode* rule = FirstFiringRuleLocked(tree);
+    return rule != nullptr ? GetAttribute(rule, "behavior") : std::nullopt;
 }
 
 std::unique_ptr<CP3P_Rule> CP3P_Pref::EvaluateRule(CP3P_Policy& policy, const xmlNode* rule) const {
@@ -324,7 +341,7 @@ std::unique_ptr<CP3P_Rule> CP3P_Pref::EvaluateRule(CP3P_Policy& policy, const xm
     }
     auto lock = LockSharedState();
     DryRunTree tree(root);
-    return TryRule(tree, policy, rule);
+    return Fires(tree, rule) ? MarkedResult(tree, policy, rule) : nullptr;
 }
 
 bool CP3P_Pref::AddRule(const std::string& behavior, const xmlNode* policyRoot) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CP3P_Policy;
+class DryRunTree;
 
 // Browser windows evaluate and add rules from threads of their own; the set serialises them
 // with the shared lock. A rule element, once in the set, stays where it is and as it is until
@@ -31,6 +32,10 @@ public:
     // has no rule that can fire (no document is then obtained) or when the policy has no
     // document.
     std::unique_ptr<CP3P_Rule> Evaluate(CP3P_Policy& policy) const;
+    // The behavior that Evaluate's result would carry, without the marked copy that a caller
+    // who needs only the behavior (the link check, for every covered link) would throw away.
+    // Absent where Evaluate gives no result or a result without behavior.
+    OptionalText EvaluateBehavior(CP3P_Policy& policy) const;
     // The rules in order, as they are now. Walk this list rather than the elements' siblings,
     // which an added rule relinks.
     std::vector<const xmlNode*> GetRules() const;
@@ -56,8 +61,13 @@ public:
     static bool MatchAttribute(const xmlAttr* expressionAttribute, const xmlAttr* policyAttributes);
 
 private:
+    // The rule that Evaluate's result comes from, tried in order on the dry run of the policy's
+    // tree; null when none fires. The lock is held.
+    const xmlNode* FirstFiringRuleLocked(DryRunTree& tree) const;
     // The callers hold the shared lock.
     std::vector<const xmlNode*> RulesLocked() const;
+    // Whether some rule can fire at all; until one can, no policy document is obtained.
+    bool AnyRuleCanFire() const;
     bool ReadsBackTheSame(std::string_view text) const;
     static void RebindNamespaces(xmlNode* node, xmlNs* ns);
     static void MarkExact(xmlNode* node, xmlNs* ns);

@@ -241,6 +241,29 @@ TEST_F(DialogTest, KeysRunTheDefaultButtonCancelTabsAndMnemonics) {
          },
          cancel,
          {IDCANCEL}},
+        // A person types faster than the dialog reads: each key counts with the modifiers
+        // that were down when it was pressed, not when its turn came.
+        {"Shift+Tab typed ahead",
+         [&] {
+             SendKeyInput(VK_SHIFT, TRUE, "");
+             SendKeyInput(VK_TAB, TRUE, "");
+             SendKeyInput(VK_TAB, FALSE, "");
+             SendKeyInput(VK_SHIFT, FALSE, "");
+             Pump(dialog);
+         },
+         save,
+         {}},
+        {"Alt and a letter typed ahead",
+         [&] {
+             SendKeyInput(VK_MENU, TRUE, "");
+             SendKeyInput('C', TRUE, "c");
+             SendKeyInput('C', FALSE, "");
+             SendKeyInput(VK_MENU, FALSE, "");
+             Pump(dialog);
+             Pump(dialog);
+         },
+         cancel,
+         {IDCANCEL}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -119,6 +119,9 @@ TEST(EquivalenceTest, DryRunAgreesWithCopyPerRule) {
             std::unique_ptr<CP3P_Rule> fast = pref.Evaluate(*policy);
             std::unique_ptr<CP3P_Rule> naive = NaiveEvaluate(pref, *policy, document);
             ASSERT_EQ(fast != nullptr, naive != nullptr) << text;
+            // The behavior alone is the behavior of the whole result.
+            EXPECT_EQ(pref.EvaluateBehavior(*policy), fast ? fast->m_behavior : std::nullopt)
+                << text;
             if (fast) {
                 ++fired;
                 EXPECT_EQ(fast->GetRuleNode(), naive->GetRuleNode()) << text;

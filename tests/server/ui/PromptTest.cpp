@@ -51,9 +51,11 @@ Outcome Give(HWND prompt, const Answer& answer) {
     if (answer.closeBox) {
         return PressCloseBox(prompt);
     }
-    if (!SendKeyInput(answer.key, TRUE, "") || !SendKeyInput(answer.key, FALSE, "")) {
+    if (!SendKeyInput(answer.key, TRUE, "")) {
         return Outcome::Failed("no window has the keyboard");
     }
+    // The key going down may already have ended the prompt, and with it the keyboard's window.
+    SendKeyInput(answer.key, FALSE, "");
     return Settle(prompt) ? Outcome{} : Outcome::Failed("the prompt's thread did not come to rest");
 }
 
@@ -158,7 +160,8 @@ TEST_F(Prompts, TheNoPolicyBoxCountsOnlyWithProceed) {
                           if (c.tick) {
                               EXPECT_TRUE(TickCheckBox(shown, IDC_ALWAYS_ACCESS).ok);
                           }
-                          EXPECT_TRUE(Give(shown, c.answer).ok);
+                          Outcome given = Give(shown, c.answer);
+                          EXPECT_TRUE(given.ok) << given.reason;
                       }),
                   c.id);
         EXPECT_EQ(prompt.GetAlwaysAccess(), c.alwaysAccess);
