@@ -260,6 +260,12 @@ LRESULT PageView::OnKey(WPARAM key) {
     case VK_SPACE:
         ScrollToPosition(m_scroll.position + (GetKeyState(VK_SHIFT) < 0 ? -page : page));
         break;
+    case VK_NEXT:
+        ScrollToPosition(m_scroll.position + page);
+        break;
+    case VK_PRIOR:
+        ScrollToPosition(m_scroll.position - page);
+        break;
     case VK_HOME:
         ScrollToPosition(0);
         break;

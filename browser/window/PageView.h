@@ -3,8 +3,9 @@
 // The page view: a child window of the frame that shows a page's content laid out at its
 // width, white, with a sunken edge and a vertical scroll bar when the page is longer than the
 // view (a frameset fills the view instead). It scrolls with the bar, and with the arrow keys,
-// Space, Home and End while it has the focus (a click gives it the focus). A click on a link,
-// the button going down and coming up on the same link, follows it through the content.
+// Page Up, Page Down, Space, Home and End while it has the focus (a click gives it the focus). A
+// click on a link, the button going down and coming up on the same link, follows it through the
+// content.
 
 #include "browser/window/PageLayout.h"
 #include "browser/window/WindowClass.h"

@@ -166,7 +166,11 @@ TEST_F(PageViewTest, ALongPageScrollsWithTheKeysAndTheBar) {
         const char* name;
         UINT key;
         bool more;
-    } steps[] = {{"down", VK_DOWN, true}, {"space", VK_SPACE, true}, {"up", VK_UP, false}};
+    } steps[] = {{"down", VK_DOWN, true},
+                 {"space", VK_SPACE, true},
+                 {"page down", VK_NEXT, true},
+                 {"page up", VK_PRIOR, false},
+                 {"up", VK_UP, false}};
     LONG before = m_view.ScrollPosition();
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
