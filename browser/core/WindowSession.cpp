@@ -1,30 +1,13 @@
 #include "browser/core/WindowSession.h"
 
 #include "browser/document/Letters.h"
+#include "browser/window/DocumentContent.h"
+#include "platform/browser/WebBrowser.h"
 #include "platform/com/Activation.h"
-#include "platform/module/Module.h"
 #include "platform/window/Queue.h"
 #include "platform/window/Window.h"
 
-#include <mutex>
-
 namespace {
-
-constexpr LPCSTR kFrameClass = "SentraneBrowserFrame";
-constexpr LPCSTR kFrameTitle = "Sentrane browser";
-
-bool RegisterFrameClass(WNDPROC procedure) {
-    static std::once_flag once;
-    static bool registered = false;
-    std::call_once(once, [&] {
-        WNDCLASSA frameClass{};
-        frameClass.lpfnWndProc = procedure;
-        frameClass.hInstance = GetModuleHandleA(nullptr);
-        frameClass.lpszClassName = kFrameClass;
-        registered = RegisterClassA(&frameClass) != 0;
-    });
-    return registered;
-}
 
 IUnknown* Identity(BrowserObject* browser) {
     return static_cast<IWebBrowser2*>(browser);
@@ -53,6 +36,7 @@ void WindowSession::Run(EventObserver observer, DialogEventListener dialogs,
             while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
                 TranslateMessage(&msg);
                 DispatchMessageA(&msg);
+                session.AfterMessage(msg);
             }
         }
     }
@@ -69,17 +53,12 @@ WindowSession::~WindowSession() {
 }
 
 bool WindowSession::Open(std::string& error) {
-    if (!RegisterFrameClass(&FrameProcedure)) {
-        error = "cannot register the browser's window class";
+    m_window.emplace(*this, m_depth);
+    if (!m_window->Create(error)) {
+        m_window->Destroy();
         return false;
     }
-    m_frame = CreateWindowExA(0, kFrameClass, kFrameTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                              GetModuleHandleA(nullptr), this);
-    if (m_frame == nullptr) {
-        error = "cannot create the browser's window";
-        return false;
-    }
+    m_frame = m_window->Frame();
     m_inbox = std::make_shared<Inbox>(m_frame);
     m_depth.OnWaitingChanged([this] { m_board->Publish(m_depth.Waiting()); });
     // The listeners hear of every thread's dialogs, on that thread; this window's are those of
@@ -91,41 +70,68 @@ bool WindowSession::Open(std::string& error) {
             }
         });
     m_browser = ComPtr<BrowserObject>::Adopt(new BrowserObject(*this));
-    m_events.emplace(m_browser->Events(), m_depth, m_observer);
+    m_events.emplace(m_browser->Events(), m_depth,
+                     [this](const BrowserEvent& event) { OnEvent(event); });
     m_navigator.emplace(
         *m_events, *this, static_cast<IWebBrowser2*>(m_browser.Get()),
         [inbox = m_inbox](std::function<void()> work) { return inbox->Post(std::move(work)); });
     m_buttons.emplace(m_depth, m_frame);
     m_buttons->Load();
+    m_window->ShowButtons(m_buttons->Faces());
     m_helpers.Attach(Identity(m_browser.Get()));
+    m_window->OpenBands();
+    m_window->Show();
     CloseWhenCallsReturn();
     return true;
 }
 
-LRESULT WindowSession::FrameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* session = reinterpret_cast<WindowSession*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    switch (message) {
-    case WM_BROWSER_WORK:
-        if (session != nullptr) {
-            session->OnWork();
+void WindowSession::OnEvent(const BrowserEvent& event) {
+    if (!m_closed) {
+        m_window->OnEvent(event);
+        if (event.dispid == DISPID_NAVIGATECOMPLETE2) {
+            m_contentChanged = m_contentChanged.value_or(false) || !event.frame;
         }
-        return 0;
-    case WM_CLOSE:
-        if (session != nullptr) {
-            session->OnClose();
-        }
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
     }
+    if (m_observer) {
+        m_observer(event);
+    }
+}
+
+// Made once after the events of a page shown, not at each of its frames; until then the view
+// shows the content before, whose links and backgrounds answer nothing once their page is gone.
+void WindowSession::ShowContent() {
+    bool window = *std::exchange(m_contentChanged, std::nullopt);
+    m_window->ShowPage(
+        ContentOf(m_navigator->Top(), [this](const FrameNode* frame,
+                                             NodeIndex anchor) { FollowShownLink(frame, anchor); }),
+        !window);
+}
+
+void WindowSession::FollowShownLink(const FrameNode* frame, NodeIndex anchor) {
+    std::vector<FrameNode*> shown{&m_navigator->Top()};
+    while (!shown.empty()) {
+        FrameNode* node = shown.back();
+        shown.pop_back();
+        if (node == frame) {
+            (void)FollowLink(*node, anchor, {});
+            return;
+        }
+        if (ShownPage* page = node->Page()) {
+            for (const std::unique_ptr<FrameNode>& child : page->frames) {
+                shown.push_back(child.get());
+            }
+        }
+    }
+}
+
+void WindowSession::AfterMessage(const MSG& msg) {
+    if (!m_closed) {
+        if (m_contentChanged) {
+            ShowContent();
+        }
+        m_window->AfterMessage(msg);
+    }
+    CloseWhenCallsReturn();
 }
 
 void WindowSession::OnWork() {
@@ -148,7 +154,7 @@ void WindowSession::OnDialog(const DialogEvent& event) {
     }
 }
 
-void WindowSession::OnClose() {
+void WindowSession::OnCloseRequest() {
     if (m_depth.Busy()) {
         m_closePending = true;
         return;
@@ -163,7 +169,8 @@ void WindowSession::CloseWhenCallsReturn() {
     }
 }
 
-// The button objects go before the helper objects, which they may have found and point to.
+// The button objects and the bands go before the helper objects, which they may have found and
+// point to.
 void WindowSession::TearDown() {
     if (m_closed || m_frame == nullptr) {
         return;
@@ -181,6 +188,8 @@ void WindowSession::TearDown() {
     if (m_buttons) {
         m_buttons->Release();
     }
+    m_window->CloseBands();
+    m_window->ReleaseIcons();
     m_helpers.Detach();
     if (m_browser) {
         m_browser->Detach();
@@ -190,7 +199,7 @@ void WindowSession::TearDown() {
     // After the objects went, so that the dialogs they closed as they went are told.
     RemoveDialogEventListener(m_dialogListener);
     m_board->Publish(std::nullopt);
-    DestroyWindow(m_frame);
+    m_window->Destroy();
 }
 
 void WindowSession::Navigate(const std::string& url, Navigator::Done done) {
@@ -207,6 +216,21 @@ void WindowSession::WhenRested(std::function<void()> work) {
 
 ButtonPress WindowSession::PressButton(const std::string& text) {
     return m_closed ? ButtonPress{} : m_buttons->Press(text);
+}
+
+void WindowSession::OnAddressEntered(const std::string& url) {
+    Navigate(url,
+             [this](const NavigationResult& result) { m_window->ShowLocation(result.location); });
+}
+
+void WindowSession::OnToolbarButton(size_t position) {
+    if (!m_closed) {
+        (void)m_buttons->PressAt(position);
+    }
+}
+
+void WindowSession::OnHistoryButton(bool forward) {
+    (void)Go(forward ? History::Move::Forward : History::Move::Back, {});
 }
 
 bool WindowSession::Go(History::Move move, Navigator::Done done) {

@@ -1,8 +1,9 @@
 #pragma once
 
-// A browser window as its own thread sees it: the frame window of the window system, COM, the
-// browser object with its events, the navigations, the helper objects and the toolbar buttons.
-// Everything here runs on the window's thread; other threads reach it only through its inbox.
+// A browser window as its own thread sees it: its visible window (MainWindow), COM, the
+// browser object with its events, the navigations, the helper objects, the toolbar buttons and
+// the bands. Everything here runs on the window's thread; other threads reach it only through
+// its inbox.
 //
 // Closing is the frame's WM_CLOSE, as when a person closes the window. While a call into another
 // object is running (which may be in a modal loop that dispatched the WM_CLOSE), the close waits
@@ -15,6 +16,7 @@
 #include "browser/extensions/HelperObjects.h"
 #include "browser/extensions/ToolbarButtons.h"
 #include "browser/navigation/Navigator.h"
+#include "browser/window/MainWindow.h"
 #include "platform/window/DialogEvents.h"
 
 #include <future>
@@ -22,7 +24,7 @@
 #include <optional>
 #include <string>
 
-class WindowSession final : public BrowserFrame, public FrameSite {
+class WindowSession final : public BrowserFrame, public FrameSite, public FrameOwner {
 public:
     struct Started {
         // Empty when the window opened.
@@ -64,15 +66,25 @@ public:
     bool NavigateFrom(FrameNode& frame, const std::string& url,
                       const std::optional<std::string>& target) override;
 
+    void OnWork() override;
+    void OnCloseRequest() override;
+    void OnAddressEntered(const std::string& url) override;
+    void OnToolbarButton(size_t position) override;
+    void OnHistoryButton(bool forward) override;
+
 private:
     WindowSession(EventObserver observer, DialogEventListener dialogs);
     ~WindowSession();
 
     [[nodiscard]] bool Open(std::string& error);
-    static LRESULT FrameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void OnWork();
-    void OnClose();
     void OnDialog(const DialogEvent& event);
+    void OnEvent(const BrowserEvent& event);
+    // What the page view shows is made again from the frames once a page has been shown.
+    void ShowContent();
+    // A link that a click on the page view followed, in a frame found again among those shown.
+    void FollowShownLink(const FrameNode* frame, NodeIndex anchor);
+    // After each message that the thread's own loop has dispatched.
+    void AfterMessage(const MSG& msg);
     void CloseWhenCallsReturn();
     void TearDown();
     // The frame that a link's target names, seen from the frame that holds the link.
@@ -87,11 +99,15 @@ private:
     std::shared_ptr<WaitBoard> m_board = std::make_shared<WaitBoard>();
     DWORD m_dialogListener = 0;
     CallDepth m_depth;
+    std::optional<MainWindow> m_window;
     ComPtr<BrowserObject> m_browser;
     std::optional<EventSource> m_events;
     std::optional<Navigator> m_navigator;
     HelperObjects m_helpers{m_depth};
     std::optional<ToolbarButtons> m_buttons;
+    // Pages have been shown since the page view's content was made: the window's (true), or only
+    // frames' (false).
+    std::optional<bool> m_contentChanged;
     bool m_closePending = false;
     bool m_closed = false;
 };

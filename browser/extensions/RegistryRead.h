@@ -11,6 +11,8 @@
 
 // Empty when the key does not exist or cannot be read.
 std::vector<std::string> SubkeyNames(HKEY root, const std::string& path);
+// The names of the key's values, in their order; empty as above.
+std::vector<std::string> ValueNames(HKEY root, const std::string& path);
 
 // None when the value is missing, is no string, or cannot be read.
 std::optional<std::string> StringValue(HKEY root, const std::string& path, LPCSTR name);

@@ -21,26 +21,35 @@ void ToolbarButtons::Load() {
         }
         std::optional<std::string> extension =
             StringValue(HKEY_LOCAL_MACHINE, path, "ClsidExtension");
+        std::optional<std::string> visible =
+            StringValue(HKEY_LOCAL_MACHINE, path, "Default Visible");
         m_buttons.push_back({*text, extension.value_or(""), nullptr, false});
+        m_faces.push_back({*text, StringValue(HKEY_LOCAL_MACHINE, path, "Icon"),
+                           StringValue(HKEY_LOCAL_MACHINE, path, "HotIcon"), visible == "Yes"});
     }
 }
 
 ButtonPress ToolbarButtons::Press(const std::string& text) {
-    ButtonPress press;
     auto button = std::find_if(m_buttons.begin(), m_buttons.end(),
                                [&](const Button& b) { return b.text == text; });
-    if (button == m_buttons.end()) {
+    return PressAt(static_cast<size_t>(button - m_buttons.begin()));
+}
+
+ButtonPress ToolbarButtons::PressAt(size_t position) {
+    ButtonPress press;
+    if (position >= m_buttons.size()) {
         return press;
     }
+    Button& button = m_buttons[position];
     press.found = true;
-    if (!button->object) {
-        press.result = Create(*button);
+    if (!button.object) {
+        press.result = Create(button);
         if (FAILED(press.result)) {
             return press;
         }
     }
     ComPtr<IOleCommandTarget> target;
-    press.result = button->object->QueryInterface(IID_IOleCommandTarget, target.PutVoid());
+    press.result = button.object->QueryInterface(IID_IOleCommandTarget, target.PutVoid());
     if (FAILED(press.result)) {
         return press;
     }

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 class BrowserTest : public RegistryTest {
@@ -36,6 +37,21 @@ protected:
         EXPECT_EQ(SetString(key, nullptr, library), ERROR_SUCCESS);
         EXPECT_EQ(SetString(key, "ThreadingModel", "Apartment"), ERROR_SUCCESS);
         RegCloseKey(key);
+    }
+
+    // A toolbar button of the browser's extensions key, with more values when given.
+    static void AddButton(const std::string& key, const std::string& text, const char* handler,
+                          const std::string& extension,
+                          const std::vector<std::pair<const char*, std::string>>& more = {}) {
+        HKEY button =
+            CreateKey(HKEY_LOCAL_MACHINE, (std::string(kExtensionsKey) + "\\" + key).c_str());
+        EXPECT_EQ(SetString(button, "CLSID", handler), ERROR_SUCCESS);
+        EXPECT_EQ(SetString(button, "ClsidExtension", extension), ERROR_SUCCESS);
+        EXPECT_EQ(SetString(button, "ButtonText", text), ERROR_SUCCESS);
+        for (const auto& [name, value] : more) {
+            EXPECT_EQ(SetString(button, name, value), ERROR_SUCCESS);
+        }
+        RegCloseKey(button);
     }
 
     static void AddHelperObject(const std::string& clsid = kTestHelperClass) {

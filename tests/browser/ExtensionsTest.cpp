@@ -2,18 +2,7 @@
 
 namespace {
 
-class ExtensionsTest : public BrowserTest {
-protected:
-    static void AddButton(const std::string& key, const std::string& text, const char* handler,
-                          const std::string& extension) {
-        HKEY button =
-            CreateKey(HKEY_LOCAL_MACHINE, (std::string(kExtensionsKey) + "\\" + key).c_str());
-        EXPECT_EQ(SetString(button, "CLSID", handler), ERROR_SUCCESS);
-        EXPECT_EQ(SetString(button, "ClsidExtension", extension), ERROR_SUCCESS);
-        EXPECT_EQ(SetString(button, "ButtonText", text), ERROR_SUCCESS);
-        RegCloseKey(button);
-    }
-};
+using ExtensionsTest = BrowserTest;
 
 // The handler's class read in either case; a button of another handler is none of the browser's
 // command buttons.

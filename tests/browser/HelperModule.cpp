@@ -7,11 +7,13 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/Connection.h"
 #include "platform/com/OleInterfaces.h"
+#include "platform/controls/Menu.h"
 #include "platform/framework/WinApp.h"
 #include "platform/shell/ShellInterfaces.h"
 #include "platform/types/Text.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Queue.h"
+#include "platform/window/Window.h"
 #include "tests/browser/TestHelper.h"
 #include "tests/platform/com/Variants.h"
 
@@ -84,6 +86,8 @@ public:
         return TRUE;
     }
     int ExitInstance() override {
+        // The band's windows are gone: the class must not outlive the module's code.
+        UnregisterClassA(kTestBandWindowClass, m_hInstance);
         Log("exit");
         return 0;
     }
@@ -379,7 +383,140 @@ private:
     DWORD m_cookie = 0;
 };
 
-class Factory final : public ComObject<Factory, IClassFactory> {
+// A band as a band host meets it: a window of its own inside the site's window, a size, a
+// context menu with one command, and the focus reported to its site.
+class Band final : public ComObject<Band, IDeskBand, IInputObject, IObjectWithSite, IContextMenu> {
+public:
+    Band() : m_serial(++g_serial) {
+        ++g_objects;
+        Log(Prefix() + "create " + Thread());
+    }
+    ~Band() {
+        Log(Prefix() + "destroy " + Thread());
+        --g_objects;
+    }
+
+    HRESULT GetWindow(HWND* window) override {
+        *window = m_window;
+        return S_OK;
+    }
+    HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    HRESULT ShowDW(BOOL show) override {
+        Log(Prefix() + "show " + std::to_string(show));
+        if (m_window != nullptr) {
+            ShowWindow(m_window, show ? SW_SHOW : SW_HIDE);
+        }
+        return S_OK;
+    }
+    HRESULT CloseDW(DWORD) override {
+        Log(Prefix() + "closedw");
+        if (m_window != nullptr && IsWindow(m_window)) {
+            DestroyWindow(m_window);
+        }
+        m_window = nullptr;
+        return S_OK;
+    }
+    HRESULT ResizeBorderDW(const RECT*, IUnknown*, BOOL) override { return E_NOTIMPL; }
+    HRESULT GetBandInfo(DWORD id, DWORD, DESKBANDINFO* info) override {
+        Log(Prefix() + "info id=" + std::to_string(id) + " mask=" + std::to_string(info->dwMask));
+        info->ptMinSize = {0, kTestBandHeight};
+        info->ptMaxSize = {-1, kTestBandHeight};
+        info->ptActual = {0, kTestBandHeight};
+        info->dwMask &= ~DBIM_BKCOLOR;
+        return S_OK;
+    }
+
+    HRESULT UIActivateIO(BOOL activate, MSG*) override {
+        Log(Prefix() + "activate");
+        if (activate && m_window != nullptr) {
+            SetFocus(m_window);
+        }
+        return S_OK;
+    }
+    HRESULT HasFocusIO() override { return GetFocus() == m_window ? S_OK : S_FALSE; }
+    HRESULT TranslateAcceleratorIO(MSG*) override { return S_FALSE; }
+
+    HRESULT SetSite(IUnknown* site) override {
+        m_focusSite.Reset();
+        if (site == nullptr) {
+            Log(Prefix() + "site null");
+            return S_OK;
+        }
+        std::string line = Prefix() + "site";
+        ComPtr<IOleWindow> oleWindow;
+        HWND parent = nullptr;
+        if (SUCCEEDED(site->QueryInterface(IID_IOleWindow, oleWindow.PutVoid())) &&
+            SUCCEEDED(oleWindow->GetWindow(&parent)) && parent != nullptr) {
+            line += " window";
+            m_window = CreateBandWindow(parent);
+        }
+        if (SUCCEEDED(site->QueryInterface(IID_IInputObjectSite, m_focusSite.PutVoid()))) {
+            line += " focus-site";
+        }
+        Log(line);
+        return m_window != nullptr && m_focusSite ? S_OK : E_FAIL;
+    }
+    HRESULT GetSite(REFIID iid, void** site) override {
+        *site = nullptr;
+        return m_focusSite ? m_focusSite->QueryInterface(iid, site) : E_FAIL;
+    }
+
+    HRESULT QueryContextMenu(HMENU menu, UINT index, UINT first, UINT, UINT flags) override {
+        Log(Prefix() + "menu first=" + std::to_string(first) + " flags=" + std::to_string(flags));
+        InsertMenuA(menu, index, MF_BYPOSITION | MF_STRING, first, "&Sample");
+        return 1;
+    }
+    HRESULT InvokeCommand(CMINVOKECOMMANDINFO* info) override {
+        HWND top = m_window;
+        while (GetParent(top) != nullptr) {
+            top = GetParent(top);
+        }
+        Log(Prefix() + "invoke offset=" + std::to_string(reinterpret_cast<UINT_PTR>(info->lpVerb)) +
+            " owner=" + (info->hwnd == top ? "top" : "other"));
+        return S_OK;
+    }
+    HRESULT GetCommandString(UINT_PTR, UINT, UINT*, LPSTR, UINT) override { return E_INVALIDARG; }
+
+private:
+    std::string Prefix() const { return std::to_string(m_serial) + " band "; }
+
+    static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_NCCREATE) {
+            SetWindowLongPtrA(window, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(
+                                  reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+        }
+        auto* band = reinterpret_cast<Band*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (band != nullptr && (message == WM_SETFOCUS || message == WM_KILLFOCUS)) {
+            bool focus = message == WM_SETFOCUS;
+            Log(band->Prefix() + "focus " + std::to_string(focus));
+            if (band->m_focusSite) {
+                band->m_focusSite->OnFocusChangeIS(static_cast<IDeskBand*>(band), focus);
+            }
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+
+    HWND CreateBandWindow(HWND parent) {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = &Procedure;
+        windowClass.hInstance = theApp.m_hInstance;
+        windowClass.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+        windowClass.lpszClassName = kTestBandWindowClass;
+        RegisterClassA(&windowClass);
+        RECT client{};
+        GetClientRect(parent, &client);
+        return CreateWindowExA(0, kTestBandWindowClass, "", WS_CHILD, 0, 0, client.right,
+                               client.bottom, parent, nullptr, theApp.m_hInstance, this);
+    }
+
+    int m_serial;
+    HWND m_window = nullptr;
+    ComPtr<IInputObjectSite> m_focusSite;
+};
+
+template <class Made, class Identity>
+class Factory final : public ComObject<Factory<Made, Identity>, IClassFactory> {
 public:
     Factory() { ++g_objects; }
     ~Factory() { --g_objects; }
@@ -388,9 +525,9 @@ public:
         if (outer != nullptr) {
             return CLASS_E_NOAGGREGATION;
         }
-        auto* created = new Helper;
-        HRESULT result = static_cast<IObjectWithSite*>(created)->QueryInterface(iid, object);
-        static_cast<IObjectWithSite*>(created)->Release();
+        auto* created = new Made;
+        HRESULT result = static_cast<Identity*>(created)->QueryInterface(iid, object);
+        static_cast<Identity*>(created)->Release();
         return result;
     }
     HRESULT LockServer(BOOL) override { return E_NOTIMPL; }
@@ -398,15 +535,23 @@ public:
 
 } // namespace
 
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* object) {
-    *object = nullptr;
-    if (clsid != CLSID_TestHelper) {
-        return CLASS_E_CLASSNOTAVAILABLE;
-    }
-    auto* factory = new Factory;
+template <class Made, class Identity>
+HRESULT MakeFactory(REFIID iid, LPVOID* object) {
+    auto* factory = new Factory<Made, Identity>;
     HRESULT result = factory->QueryInterface(iid, object);
     factory->Release();
     return result;
+}
+
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* object) {
+    *object = nullptr;
+    if (clsid == CLSID_TestHelper) {
+        return MakeFactory<Helper, IObjectWithSite>(iid, object);
+    }
+    if (clsid == CLSID_TestBand) {
+        return MakeFactory<Band, IDeskBand>(iid, object);
+    }
+    return CLASS_E_CLASSNOTAVAILABLE;
 }
 
 STDAPI DllCanUnloadNow() {

@@ -114,7 +114,7 @@ TEST_F(Prompts, EveryRowOfTheDecisionTableFromALinkClick) {
 }
 
 TEST_F(Prompts, TheBrowserWindowTakesNoInputWhileAPromptWaits) {
-    const std::string browser = R"({"caption":"Sentrane browser","enabled":)";
+    const std::string browser = "{" + std::string(kBrowserCaption) + R"(,"enabled":)";
     ProgramRun run = RunBrowserScript(m_root, "open " + m_site.URL("links.html") +
                                                   "\nclick inform\nwindows\nclose \"Sentrane "
                                                   "browser\"\npress " +
@@ -144,14 +144,13 @@ TEST_F(Prompts, ViewersOpenedFromAPromptOutliveIt) {
     EXPECT_EQ(results[4],
               R"({"command":"wait","ok":true,"waiting":")" + std::string(kWarn) + R"("})");
     EXPECT_EQ(results[6], R"({"command":"wait","ok":true,"waiting":null})");
-    EXPECT_EQ(results[7],
-              R"({"command":"windows","ok":true,"windows":[{"caption":")" + viewer +
-                  R"(","enabled":true},{"caption":")" + viewer +
-                  R"(","enabled":true},{"caption":"Sentrane browser","enabled":true}]})");
+    EXPECT_EQ(results[7], R"({"command":"windows","ok":true,"windows":[{"caption":")" + viewer +
+                              R"(","enabled":true},{"caption":")" + viewer +
+                              R"(","enabled":true},{)" + kBrowserCaption + R"(,"enabled":true}]})");
     EXPECT_EQ(results[8], R"({"command":"location","ok":true,"location":")" +
                               m_site.URL("warn.html") + R"("})");
-    EXPECT_EQ(results[11], R"({"command":"windows","ok":true,"windows":[)"
-                           R"({"caption":"Sentrane browser","enabled":true}]})");
+    EXPECT_EQ(results[11], R"({"command":"windows","ok":true,"windows":[{)" +
+                               std::string(kBrowserCaption) + R"(,"enabled":true}]})");
     EXPECT_EQ(
         LinesStarting(run.out, R"({"event":"dialog-opened","caption":"P3P Policy Viewer"})").size(),
         2u);

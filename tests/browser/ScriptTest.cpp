@@ -164,9 +164,10 @@ TEST_F(ScriptTest, DialogsThatTheWindowWaitsOn) {
              R"({"command":"open","ok":true,"outcome":"loaded","location":")" + a + R"("})",
              opened,
              R"({"command":"open","ok":true,"waiting":"Helper question"})",
-             // The browser's window, not shown yet, is disabled while its box is open.
+             // The browser's window is disabled while its box is open.
              R"({"command":"windows","ok":true,"windows":[{"caption":"Helper question",)"
-             R"("enabled":true},{"caption":"Sentrane browser","enabled":false}]})",
+             R"("enabled":true},{)" +
+                 std::string(kBrowserCaption) + R"(,"enabled":false}]})",
              waiting,
              R"({"command":"quit","ok":false,"error":"a dialog is waiting for an answer: )"
              R"(\"Helper question\""})",

@@ -21,6 +21,14 @@
 // it. At DocumentComplete these end with what the navigating object's document answers through
 // the document model: "anchors=N first=HREF" ("anchors=none" without an HTML document) and, for
 // the window, "left=E_FAIL" when the anchors of its previous document fail as they should.
+//
+// The module's second class is a band (kTestBandClass), kTestBandHeight pixels tall, whose
+// window has the class kTestBandWindowClass and whose context menu has one item, "&Sample". Its
+// log lines: "N band create", "N band site" (with " window" when the site gave a window and
+// " focus-site" when it answers IInputObjectSite), "N band site null", "N band info id=I
+// mask=M", "N band show S", "N band closedw", "N band menu first=F flags=X", "N band invoke
+// offset=O owner=top|other", "N band activate", "N band focus F" (as it reports focus to its
+// site), "N band destroy".
 
 #include "platform/com/Guid.h"
 
@@ -30,3 +38,14 @@ inline constexpr const char* kTestHelperClass = "{5C0F3A52-8B71-4E2D-9A64-3D1E7B
 inline constexpr const char* kTestHelperLogVariable = "SENTRANE_TEST_HELPER_LOG";
 // The caption of the helper's message boxes.
 inline constexpr const char* kTestHelperQuestion = "Helper question";
+
+inline constexpr CLSID CLSID_TestBand{
+    0x5C0F3A53, 0x8B71, 0x4E2D, {0x9A, 0x64, 0x3D, 0x1E, 0x7B, 0x20, 0xC9, 0xA1}};
+inline constexpr const char* kTestBandClass = "{5C0F3A53-8B71-4E2D-9A64-3D1E7B20C9A1}";
+inline constexpr const char* kTestBandWindowClass = "TestBandWindow";
+inline constexpr long kTestBandHeight = 40;
+
+// The module's icon resources (fixtures/helper.rc): 32 x 32, red inside a transparent border two
+// pixels wide, and the same in blue.
+inline constexpr int kTestIcon = 101;
+inline constexpr int kTestHotIcon = 102;
