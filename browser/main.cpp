@@ -119,12 +119,17 @@ int RunWithScript(const Options& arguments) {
     std::string error;
     WindowOptions options;
     options.observer = [&transcript](const BrowserEvent& event) { transcript.Event(event); };
+    options.dialogs = [&transcript](const DialogEvent& event) { transcript.Dialog(event); };
     std::unique_ptr<BrowserWindow> window = BrowserWindow::Open(std::move(options), error);
     if (!window) {
         return Failure("cannot open a window: " + error);
     }
     if (!RunScript(*script, transcript, std::move(window), error)) {
-        return Failure(error);
+        Failure(error);
+        // A window that did not close may still run on its thread: the process ends without
+        // the destruction of its objects, which that thread could still reach.
+        std::fflush(stdout);
+        std::_Exit(kInternalFailure);
     }
     return 0;
 }

@@ -15,13 +15,14 @@ IUnknown* Identity(BrowserObject* browser) {
 
 } // namespace
 
-void WindowSession::Run(EventObserver observer, std::promise<Started> started) {
+void WindowSession::Run(EventObserver observer, DialogEventListener dialogs,
+                        std::promise<Started> started) {
     // The thread's queue exists before the window's handle is known to anyone who posts to it.
     MSG msg{};
     (void)PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
     (void)CoInitialize(nullptr);
     {
-        WindowSession session(std::move(observer));
+        WindowSession session(std::move(observer), std::move(dialogs));
         Started answer;
         if (!session.Open(answer.error)) {
             started.set_value(std::move(answer));
@@ -29,6 +30,7 @@ void WindowSession::Run(EventObserver observer, std::promise<Started> started) {
             answer.thread = GetCurrentThreadId();
             answer.frame = session.m_frame;
             answer.inbox = session.m_inbox;
+            answer.board = session.m_board;
             answer.session = &session;
             started.set_value(std::move(answer));
             while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
@@ -41,7 +43,8 @@ void WindowSession::Run(EventObserver observer, std::promise<Started> started) {
     CoUninitialize();
 }
 
-WindowSession::WindowSession(EventObserver observer) : m_observer(std::move(observer)) {}
+WindowSession::WindowSession(EventObserver observer, DialogEventListener dialogs)
+    : m_observer(std::move(observer)), m_dialogs(std::move(dialogs)) {}
 
 // The loop also ends when something else asked the thread to quit; the window still closes in
 // order then.
@@ -57,6 +60,15 @@ bool WindowSession::Open(std::string& error) {
     }
     m_frame = m_window->Frame();
     m_inbox = std::make_shared<Inbox>(m_frame);
+    m_depth.OnWaitingChanged([this] { m_board->Publish(m_depth.Waiting()); });
+    // The listeners hear of every thread's dialogs, on that thread; this window's are those of
+    // its own thread, and only those reach the session.
+    m_dialogListener =
+        AddDialogEventListener([this, thread = GetCurrentThreadId()](const DialogEvent& event) {
+            if (GetCurrentThreadId() == thread) {
+                OnDialog(event);
+            }
+        });
     m_browser = ComPtr<BrowserObject>::Adopt(new BrowserObject(*this));
     m_events.emplace(m_browser->Events(), m_depth,
                      [this](const BrowserEvent& event) { OnEvent(event); });
@@ -129,6 +141,19 @@ void WindowSession::OnWork() {
     CloseWhenCallsReturn();
 }
 
+// The observer first, so that a dialog is told before anyone waiting learns that the window
+// waits on it.
+void WindowSession::OnDialog(const DialogEvent& event) {
+    if (m_dialogs) {
+        m_dialogs(event);
+    }
+    if (event.kind == DialogEvent::Kind::Opened) {
+        m_depth.DialogOpened(event.dialog, event.caption);
+    } else {
+        m_depth.DialogClosed(event.dialog);
+    }
+}
+
 void WindowSession::OnCloseRequest() {
     if (m_depth.Busy()) {
         m_closePending = true;
@@ -171,6 +196,9 @@ void WindowSession::TearDown() {
         m_browser.Reset();
     }
     CoFreeUnusedLibraries();
+    // After the objects went, so that the dialogs they closed as they went are told.
+    RemoveDialogEventListener(m_dialogListener);
+    m_board->Publish(std::nullopt);
     m_window->Destroy();
 }
 
@@ -250,6 +278,16 @@ const FrameNode& WindowSession::Content() const {
 
 std::vector<LinkSummary> WindowSession::Links() const {
     const ShownPage* page = TopPage();
+    return page != nullptr && page->document ? LinksOf(*page->document)
+                                             : std::vector<LinkSummary>();
+}
+
+std::optional<std::vector<LinkSummary>> WindowSession::FrameLinks(const std::string& frame) {
+    const FrameNode* found = m_closed ? nullptr : m_navigator->Top().Find(frame);
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    const ShownPage* page = found->Page();
     return page != nullptr && page->document ? LinksOf(*page->document)
                                              : std::vector<LinkSummary>();
 }

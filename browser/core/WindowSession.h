@@ -11,11 +11,13 @@
 
 #include "browser/core/BrowserObject.h"
 #include "browser/core/Inbox.h"
+#include "browser/core/WaitBoard.h"
 #include "browser/events/EventSource.h"
 #include "browser/extensions/HelperObjects.h"
 #include "browser/extensions/ToolbarButtons.h"
 #include "browser/navigation/Navigator.h"
 #include "browser/window/MainWindow.h"
+#include "platform/window/DialogEvents.h"
 
 #include <future>
 #include <memory>
@@ -30,12 +32,14 @@ public:
         DWORD thread = 0;
         HWND frame = nullptr;
         std::shared_ptr<Inbox> inbox;
+        std::shared_ptr<WaitBoard> board;
         WindowSession* session = nullptr;
     };
 
     // The window's whole life on the calling thread, which becomes the window's: it opens the
     // window, tells started, and runs the thread's messages until the window has closed.
-    static void Run(EventObserver observer, std::promise<Started> started);
+    static void Run(EventObserver observer, DialogEventListener dialogs,
+                    std::promise<Started> started);
 
     void Navigate(const std::string& url, Navigator::Done done);
     // Back or forward in the window's history; false, with nothing started, at its end.
@@ -52,6 +56,7 @@ public:
     // What the window shows, for a page view to lay out.
     const FrameNode& Content() const;
     std::vector<LinkSummary> Links() const;
+    std::optional<std::vector<LinkSummary>> FrameLinks(const std::string& frame);
     std::vector<FrameSummary> Frames() const;
 
     HWND FrameWindow() const override { return m_frame; }
@@ -68,10 +73,11 @@ public:
     void OnHistoryButton(bool forward) override;
 
 private:
-    explicit WindowSession(EventObserver observer);
+    WindowSession(EventObserver observer, DialogEventListener dialogs);
     ~WindowSession();
 
     [[nodiscard]] bool Open(std::string& error);
+    void OnDialog(const DialogEvent& event);
     void OnEvent(const BrowserEvent& event);
     // What the page view shows is made again from the frames once a page has been shown.
     void ShowContent();
@@ -87,8 +93,11 @@ private:
                       const std::optional<std::string>& target, Navigator::Done done);
 
     EventObserver m_observer;
+    DialogEventListener m_dialogs;
     HWND m_frame = nullptr;
     std::shared_ptr<Inbox> m_inbox;
+    std::shared_ptr<WaitBoard> m_board = std::make_shared<WaitBoard>();
+    DWORD m_dialogListener = 0;
     CallDepth m_depth;
     std::optional<MainWindow> m_window;
     ComPtr<BrowserObject> m_browser;

@@ -1,11 +1,10 @@
 #include "browser/script/Script.h"
 
+#include "browser/script/ScriptRun.h"
 #include "browser/script/Words.h"
 
-#include <cstdio>
-#include <functional>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 namespace {
 
@@ -48,41 +47,7 @@ bool IsSkipped(std::string_view line) {
     return first == std::string_view::npos || line[first] == '#';
 }
 
-std::string HResultText(HRESULT result) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(result));
-    return text;
-}
-
-class ScriptRun {
-public:
-    ScriptRun(Transcript& transcript, std::unique_ptr<BrowserWindow> window)
-        : m_transcript(transcript), m_window(std::move(window)) {}
-
-    void Line(int number, std::string_view line);
-    void Refused(int number, const std::string& reason);
-    [[nodiscard]] bool Finish(std::string& error);
-
-private:
-    using Words = std::vector<std::string>;
-
-    void Command(const std::string& verb, const Words& arguments);
-    void Open(const Words& arguments);
-    void Location(const Words& arguments);
-    void Toolbar(const Words& arguments);
-    void Wait(const Words& arguments);
-    void Quit(const Words& arguments);
-
-    bool Takes(size_t count, const Words& arguments, const char* usage);
-    bool HasWindow();
-    void Succeeded(JsonObject members = JsonObject::object());
-    void Failed(const std::string& error);
-    void Failed(WaitStatus status);
-
-    Transcript& m_transcript;
-    std::unique_ptr<BrowserWindow> m_window;
-    JsonObject m_verb;
-};
+} // namespace
 
 void ScriptRun::Line(int number, std::string_view line) {
     if (IsSkipped(line)) {
@@ -105,9 +70,17 @@ void ScriptRun::Refused(int number, const std::string& reason) {
 void ScriptRun::Command(const std::string& verb, const Words& arguments) {
     using Handler = void (ScriptRun::*)(const Words&);
     static const std::pair<const char*, Handler> kCommands[] = {
-        {"open", &ScriptRun::Open},       {"location", &ScriptRun::Location},
-        {"toolbar", &ScriptRun::Toolbar}, {"wait", &ScriptRun::Wait},
-        {"quit", &ScriptRun::Quit},
+        {"open", &ScriptRun::Open},         {"location", &ScriptRun::Location},
+        {"toolbar", &ScriptRun::Toolbar},   {"wait", &ScriptRun::Wait},
+        {"quit", &ScriptRun::Quit},         {"windows", &ScriptRun::Windows},
+        {"controls", &ScriptRun::Controls}, {"press", &ScriptRun::Press},
+        {"tick", &ScriptRun::Tick},         {"choose", &ScriptRun::Choose},
+        {"type", &ScriptRun::Type},         {"close", &ScriptRun::CloseBox},
+        {"select", &ScriptRun::Select},     {"expand", &ScriptRun::Expand},
+        {"snapshot", &ScriptRun::Snapshot}, {"click", &ScriptRun::Click},
+        {"back", &ScriptRun::Back},         {"forward", &ScriptRun::Forward},
+        {"address", &ScriptRun::Address},   {"links", &ScriptRun::Links},
+        {"frames", &ScriptRun::Frames},
     };
     m_verb = verb;
     for (const auto& [name, handler] : kCommands) {
@@ -119,85 +92,20 @@ void ScriptRun::Command(const std::string& verb, const Words& arguments) {
     Failed("unknown command");
 }
 
-void ScriptRun::Open(const Words& arguments) {
-    if (!Takes(1, arguments, "open takes one URL") || !HasWindow()) {
-        return;
-    }
-    Reply<NavigationResult> reply = m_window->Navigate(arguments[0]);
-    if (reply.status != WaitStatus::Done) {
-        Failed(reply.status);
-        return;
-    }
-    const NavigationResult& result = reply.value;
-    if (result.outcome == NavigationOutcome::Failed) {
-        Failed(arguments[0] + ": " + result.error);
-        return;
-    }
-    Succeeded({{"outcome", OutcomeName(result.outcome)}, {"location", result.location}});
-}
-
-void ScriptRun::Location(const Words& arguments) {
-    if (!Takes(0, arguments, "location takes no argument") || !HasWindow()) {
-        return;
-    }
-    Reply<std::string> reply = m_window->Location();
-    if (reply.status != WaitStatus::Done) {
-        Failed(reply.status);
-        return;
-    }
-    Succeeded({{"location", reply.value}});
-}
-
-void ScriptRun::Toolbar(const Words& arguments) {
-    if (!Takes(1, arguments, "toolbar takes one button text") || !HasWindow()) {
-        return;
-    }
-    Reply<ButtonPress> reply = m_window->PressToolbarButton(arguments[0]);
-    if (reply.status != WaitStatus::Done) {
-        Failed(reply.status);
-        return;
-    }
-    if (!reply.value.found) {
-        Failed("no toolbar button \"" + arguments[0] + "\"");
-        return;
-    }
-    Succeeded({{"button", arguments[0]},
-               {"executed", reply.value.executed},
-               {"result", HResultText(reply.value.result)}});
-}
-
-void ScriptRun::Wait(const Words& arguments) {
-    if (!Takes(0, arguments, "wait takes no argument") || !HasWindow()) {
-        return;
-    }
-    WaitStatus status = m_window->WaitUntilRested();
-    if (status != WaitStatus::Done) {
-        Failed(status);
-        return;
-    }
-    Succeeded();
-}
-
-void ScriptRun::Quit(const Words& arguments) {
-    if (!Takes(0, arguments, "quit takes no argument") || !HasWindow()) {
-        return;
-    }
-    WaitStatus status = m_window->Close();
-    if (status != WaitStatus::Done) {
-        Failed(status);
-        return;
-    }
-    m_window.reset();
-    Succeeded();
-}
-
 bool ScriptRun::Finish(std::string& error) {
     if (!m_window) {
         return true;
     }
+    if (std::optional<std::string> dialog = m_window->DialogWaitedOn()) {
+        error = "the window did not close: a dialog is waiting for an answer: \"" + *dialog + "\"";
+        // Its thread is held in the dialog; waiting for it to close would wait for nothing.
+        (void)m_window.release();
+        return false;
+    }
     WaitStatus status = m_window->Close();
     if (status != WaitStatus::Done) {
         error = "the window did not close: " + WaitStatusText(status, m_window->Bound());
+        (void)m_window.release();
         return false;
     }
     m_window.reset();
@@ -235,8 +143,6 @@ void ScriptRun::Failed(const std::string& error) {
 void ScriptRun::Failed(WaitStatus status) {
     Failed(WaitStatusText(status, m_window ? m_window->Bound() : kDefaultWaitBound));
 }
-
-} // namespace
 
 bool RunScript(std::istream& script, Transcript& transcript, std::unique_ptr<BrowserWindow> window,
                std::string& error) {

@@ -31,6 +31,16 @@ void Transcript::Event(const BrowserEvent& event) {
     }
 }
 
+void Transcript::Dialog(const DialogEvent& event) {
+    if (event.kind == DialogEvent::Kind::Opened) {
+        Write({{"event", "dialog-opened"}, {"caption", event.caption}});
+        return;
+    }
+    Write({{"event", "dialog-closed"},
+           {"caption", event.caption},
+           {"result", event.result ? JsonObject(*event.result) : JsonObject(nullptr)}});
+}
+
 void Transcript::Write(const JsonObject& line) {
     // Bytes that are not UTF-8 (a server's URL, a button's text) become U+FFFD.
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -5,6 +5,7 @@
 // transcript cut short by a crash still ends with a complete line.
 
 #include "browser/events/BrowserEvent.h"
+#include "platform/window/DialogEvents.h"
 
 #include <cstdio>
 #include <mutex>
@@ -19,6 +20,9 @@ public:
     // Only the events a script sees: BeforeNavigate2, NavigateComplete2 and the ProgressChange
     // of 0 of 0 that tells the download has come to rest.
     void Event(const BrowserEvent& event);
+    // A dialog or message box that came into sight or went out of it; the result of one that
+    // went without ending is null.
+    void Dialog(const DialogEvent& event);
     void Write(const JsonObject& line);
 
 private:

@@ -1,8 +1,8 @@
 // The browser host with the real server, loaded through the registry and the loader as the
 // browser loads it, against the loopback policy site.
 
+#include "platform/automation/Automation.h"
 #include "tests/browser/InstalledFixture.h"
-#include "tests/server/ui/Answerer.h"
 
 #include <sstream>
 
@@ -38,50 +38,34 @@ TEST_F(EndToEnd, EachNavigationIsDecidedByThePagesPolicy) {
     EXPECT_EQ(m_site.Requests("reject.html"), 1);
 }
 
-TEST_F(EndToEnd, EachLinkFollowedIsDecidedByItsTargetsPolicy) {
-    IgnoreUnknown("no");
+// Every row of the decision table from a link click is in PromptsTest.cpp.
+TEST_F(EndToEnd, ACancelledNavigationLeavesTheHistoryWhereItWas) {
     auto window = OpenWindow();
     ASSERT_TRUE(window);
     const std::string links = m_site.URL("links.html");
-    // A person lets the warned page load and refuses the one informed about.
-    Answerer warn("Warning from P3P User Agent", "Proceed");
-    Answerer inform("Information from P3P User Agent", "Cancel");
-    struct Case {
-        const char* link;
-        NavigationOutcome outcome;
-        const char* location;
-    } cases[] = {
-        {"accept", NavigationOutcome::Loaded, "accept.html"},
-        {"reject", NavigationOutcome::Cancelled, "links.html"},
-        {"warn", NavigationOutcome::Loaded, "warn.html"},
-        {"inform", NavigationOutcome::Cancelled, "links.html"},
-        {"other", NavigationOutcome::Loaded, "other.html"},
-        {"nopolicy", NavigationOutcome::Loaded, "nopolicy.html"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.link);
-        ASSERT_EQ(window->Navigate(links).value.outcome, NavigationOutcome::Loaded);
-        Reply<std::optional<NavigationResult>> followed = window->FollowLink(std::string(c.link));
-        ASSERT_EQ(followed.status, WaitStatus::Done);
-        ASSERT_TRUE(followed.value);
-        EXPECT_EQ(followed.value->outcome, c.outcome);
-        EXPECT_EQ(window->Location().value, m_site.URL(c.location));
-    }
-    // A cancelled back leaves the history where it was.
+    ASSERT_EQ(window->Navigate(links).value.outcome, NavigationOutcome::Loaded);
+    ASSERT_EQ(window->FollowLink(std::string("accept")).value->outcome, NavigationOutcome::Loaded);
     ASSERT_EQ(window->Navigate(m_site.URL("reject.html")).value.outcome,
               NavigationOutcome::Cancelled);
     EXPECT_EQ(window->Back().value->outcome, NavigationOutcome::Loaded);
     EXPECT_EQ(window->Location().value, links);
+    EXPECT_EQ(window->Forward().value->outcome, NavigationOutcome::Loaded);
+    EXPECT_EQ(window->Location().value, m_site.URL("accept.html"));
 }
 
 TEST_F(EndToEnd, AFrameIsCheckedOnItsOwnAndTheRestOfThePageStays) {
     auto window = OpenWindow();
     ASSERT_TRUE(window);
-    // No settings: the no-policy prompt is asked for the frame, and a person cancels it.
-    Answerer cancel("P3P Warning", "Cancel");
+    // No settings: the no-policy prompt asks for the frame alone, and its Cancel leaves the
+    // frame empty and the page shown.
     Reply<NavigationResult> reply = window->Navigate(m_site.URL("frames.html"));
-    ASSERT_EQ(reply.status, WaitStatus::Done);
-    EXPECT_EQ(reply.value.outcome, NavigationOutcome::Loaded);
+    ASSERT_EQ(reply.status, WaitStatus::DialogWaiting);
+    EXPECT_EQ(reply.dialog, "P3P Warning");
+    automation::Outcome cancelled =
+        automation::PressButton(automation::FindWindowByCaption("P3P Warning"), "Cancel");
+    EXPECT_TRUE(cancelled.ok) << cancelled.reason;
+    ASSERT_EQ(window->WaitUntilRested(), WaitStatus::Done);
+    EXPECT_EQ(window->Location().value, m_site.URL("frames.html"));
     std::vector<FrameSummary> frames = window->Frames().value;
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].location, m_site.URL("accept.html"));

@@ -11,6 +11,7 @@
 #include "platform/framework/WinApp.h"
 #include "platform/shell/ShellInterfaces.h"
 #include "platform/types/Text.h"
+#include "platform/window/MessageBox.h"
 #include "platform/window/Queue.h"
 #include "platform/window/Window.h"
 #include "tests/browser/TestHelper.h"
@@ -264,8 +265,21 @@ private:
             } else if (direction.verb == "close") {
                 CloseFromModalLoop();
                 *cancel.pboolVal = VARIANT_TRUE;
+            } else if (direction.verb == "ask") {
+                if (Ask("Open " + url + "?") != IDOK) {
+                    *cancel.pboolVal = VARIANT_TRUE;
+                }
             }
         }
+    }
+
+    int Ask(const std::string& question) {
+        SHANDLE_PTR window = 0;
+        m_browser->get_HWND(&window);
+        int answer = MessageBoxA(reinterpret_cast<HWND>(window), question.c_str(),
+                                 kTestHelperQuestion, MB_OKCANCEL | MB_ICONQUESTION);
+        Log(std::to_string(m_serial) + " answer " + std::to_string(answer) + " " + Thread());
+        return answer;
     }
 
     void CloseFromModalLoop() {
@@ -340,6 +354,11 @@ public:
     }
     HRESULT Exec(const GUID*, DWORD, DWORD, VARIANT*, VARIANT*) override {
         Log(Prefix() + "exec " + Thread());
+        for (const Direction& direction : Directions()) {
+            if (direction.verb == "ask" && direction.url == "exec") {
+                MessageBoxA(nullptr, "Go on?", kTestHelperQuestion, MB_OK);
+            }
+        }
         return S_OK;
     }
 

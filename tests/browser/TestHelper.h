@@ -10,13 +10,16 @@
 //     close URL            closes the window from a modal loop inside the event for URL: posts
 //                          WM_CLOSE to the browser's window and dispatches the thread's
 //                          messages until that has been dispatched; then cancels the navigation
+//     ask URL              asks in a message box owned by the browser's window, inside the
+//                          event for URL; any answer but OK cancels the navigation
+//     ask exec             asks in a message box without an owner, inside the button's Exec
 //
 // Log lines: "init", "exit" and "unloaded" for the module; "N create t=T", "N site browser t=T",
 // "N site shell t=T", "N site null t=T", "N querystatus t=T count=C", "N exec t=T",
-// "N destroy t=T" for object N on thread T; and for each event a sink of object N receives
-// "N event DISPID t=T types=VT,..." (declaration order) with the event's values after it. At
-// DocumentComplete these end with what the navigating object's document answers through the
-// document model: "anchors=N first=HREF" ("anchors=none" without an HTML document) and, for
+// "N answer ID t=T", "N destroy t=T" for object N on thread T; and for each event a sink of object
+// N receives "N event DISPID t=T types=VT,..." (declaration order) with the event's values after
+// it. At DocumentComplete these end with what the navigating object's document answers through
+// the document model: "anchors=N first=HREF" ("anchors=none" without an HTML document) and, for
 // the window, "left=E_FAIL" when the anchors of its previous document fail as they should.
 //
 // The module's second class is a band (kTestBandClass), kTestBandHeight pixels tall, whose
@@ -33,6 +36,8 @@ inline constexpr CLSID CLSID_TestHelper{
     0x5C0F3A52, 0x8B71, 0x4E2D, {0x9A, 0x64, 0x3D, 0x1E, 0x7B, 0x20, 0xC9, 0xA1}};
 inline constexpr const char* kTestHelperClass = "{5C0F3A52-8B71-4E2D-9A64-3D1E7B20C9A1}";
 inline constexpr const char* kTestHelperLogVariable = "SENTRANE_TEST_HELPER_LOG";
+// The caption of the helper's message boxes.
+inline constexpr const char* kTestHelperQuestion = "Helper question";
 
 inline constexpr CLSID CLSID_TestBand{
     0x5C0F3A53, 0x8B71, 0x4E2D, {0x9A, 0x64, 0x3D, 0x1E, 0x7B, 0x20, 0xC9, 0xA1}};
