@@ -1,5 +1,6 @@
 #include "demo/Readable.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -34,10 +35,22 @@ std::string FrameOf(const Json& event) {
     return frame.is_null() ? "" : " in frame " + Quoted(frame);
 }
 
+std::string BandText(const Json& band) {
+    if (!band.value("shown", false)) {
+        return "no band is shown";
+    }
+    const Json& picture = band.value("picture", Json());
+    return picture.is_null() ? "the band shows no status picture of a page"
+                             : "the band shows the picture " + Quoted(picture);
+}
+
 // A member of a result as words: "waiting" tells what the window waits for.
 std::string MemberText(const std::string& name, const Json& value) {
     if (name == "waiting") {
         return value.is_null() ? "at rest" : "waits for an answer in " + Quoted(value);
+    }
+    if (name == "band") {
+        return BandText(value);
     }
     return name + " " + Text(value);
 }
@@ -129,10 +142,11 @@ bool WriteLists(const Json& result, std::ostream& out) {
     return false;
 }
 
-void WriteResult(const Json& result, std::ostream& out) {
+// False for a failed command.
+bool WriteResult(const Json& result, std::ostream& out) {
     if (!result.value("ok", false)) {
         out << kResultIndent << "failed: " << Text(result.value("error", Json())) << "\n";
-        return;
+        return false;
     }
     std::string members;
     for (const auto& [name, value] : result.items()) {
@@ -143,6 +157,7 @@ void WriteResult(const Json& result, std::ostream& out) {
     }
     out << kResultIndent << (members.empty() ? "done" : members) << "\n";
     WriteLists(result, out);
+    return true;
 }
 
 void WriteStep(const ScriptStep& step, std::ostream& out) {
@@ -174,8 +189,9 @@ std::vector<ScriptStep> ReadSteps(std::istream& script) {
 
 // A step's heading is written once the step before has its result, so that the events that
 // its command led to come below it.
-void WriteReadable(const std::vector<ScriptStep>& steps, std::istream& transcript,
-                   std::ostream& out) {
+Played WriteReadable(const std::vector<ScriptStep>& steps, std::istream& transcript,
+                     std::ostream& out) {
+    Played played;
     size_t next = 0;
     if (next < steps.size()) {
         WriteStep(steps[next], out);
@@ -187,11 +203,13 @@ void WriteReadable(const std::vector<ScriptStep>& steps, std::istream& transcrip
         } else if (parsed.contains("event")) {
             out << kEventIndent << EventText(parsed) << "\n";
         } else {
-            WriteResult(parsed, out);
+            played.failed += WriteResult(parsed, out) ? 0 : 1;
             if (++next < steps.size()) {
                 WriteStep(steps[next], out);
             }
         }
         out.flush();
     }
+    played.unanswered = steps.size() - std::min(next, steps.size());
+    return played;
 }

@@ -18,7 +18,14 @@ struct ScriptStep {
 // a comment), so that the n-th result of the transcript belongs to the n-th step.
 std::vector<ScriptStep> ReadSteps(std::istream& script);
 
+struct Played {
+    // Steps whose command failed.
+    size_t failed = 0;
+    // Steps that got no result: the browser ended before them.
+    size_t unanswered = 0;
+};
+
 // Writes the transcript, read a line at a time as it comes, for a person; a line that is not
 // JSON is written as it is.
-void WriteReadable(const std::vector<ScriptStep>& steps, std::istream& transcript,
-                   std::ostream& out);
+Played WriteReadable(const std::vector<ScriptStep>& steps, std::istream& transcript,
+                     std::ostream& out);

@@ -1,5 +1,6 @@
 // The program `sentrane-demo-transcript SCRIPT`: reads the browser's transcript of SCRIPT from
-// standard input and writes it for a person to read, as it comes.
+// standard input and writes it for a person to read, as it comes. Exit status 1 when a step
+// failed or got no result, so that a demo that no longer shows what it means to is noticed.
 
 #include "demo/Readable.h"
 
@@ -16,6 +17,12 @@ int main(int argc, char** argv) {
         std::cerr << "sentrane-demo-transcript: cannot read " << argv[1] << "\n";
         return 2;
     }
-    WriteReadable(ReadSteps(script), std::cin, std::cout);
+    std::vector<ScriptStep> steps = ReadSteps(script);
+    Played played = WriteReadable(steps, std::cin, std::cout);
+    if (played.failed > 0 || played.unanswered > 0) {
+        std::cerr << "sentrane-demo-transcript: of the script's " << steps.size() << " steps, "
+                  << played.failed << " failed and " << played.unanswered << " got no result\n";
+        return 1;
+    }
     return 0;
 }

@@ -1,5 +1,6 @@
 // The commands that move about the window's pages and read what they show.
 
+#include "browser/script/BandView.h"
 #include "browser/script/ScriptRun.h"
 
 #include <algorithm>
@@ -118,4 +119,20 @@ void ScriptRun::Frames(const Words& arguments) {
         frames.push_back({{"name", frame.name}, {"location", frame.location}});
     }
     Succeeded({{"frames", std::move(frames)}});
+}
+
+void ScriptRun::Band(const Words& arguments) {
+    if (!Takes(0, arguments, "band takes no argument") || !HasWindow()) {
+        return;
+    }
+    Reply<std::string> location = m_window->Location();
+    if (!Answered(location)) {
+        return;
+    }
+    BandView view = LookAtBands(m_window->Frame());
+    // Before the first page a band has no result to show, whatever it paints meanwhile.
+    if (location.value.empty()) {
+        view.picture.reset();
+    }
+    Succeeded({{"band", {{"shown", view.shown}, {"picture", Optional(view.picture)}}}});
 }

@@ -80,7 +80,7 @@ void ScriptRun::Command(const std::string& verb, const Words& arguments) {
         {"snapshot", &ScriptRun::Snapshot}, {"click", &ScriptRun::Click},
         {"back", &ScriptRun::Back},         {"forward", &ScriptRun::Forward},
         {"address", &ScriptRun::Address},   {"links", &ScriptRun::Links},
-        {"frames", &ScriptRun::Frames},
+        {"frames", &ScriptRun::Frames},     {"band", &ScriptRun::Band},
     };
     m_verb = verb;
     for (const auto& [name, handler] : kCommands) {

@@ -15,6 +15,7 @@
 //     back, forward        go through the window's history
 //     links [FRAME]        the anchors of the window's document, or of a frame's
 //     frames               the window's frames
+//     band                 whether a band is shown, and the status picture it shows
 //     windows              the top-level windows
 //     controls CAPTION     the controls of a window, with their state
 //     press CAPTION BUTTON, tick CAPTION ID, choose CAPTION ID, type CAPTION ID TEXT,

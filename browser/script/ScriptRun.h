@@ -44,6 +44,7 @@ private:
     void Forward(const Words& arguments);
     void Links(const Words& arguments);
     void Frames(const Words& arguments);
+    void Band(const Words& arguments);
 
     void Windows(const Words& arguments);
     void Controls(const Words& arguments);

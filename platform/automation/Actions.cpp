@@ -2,6 +2,7 @@
 #include "platform/automation/Settle.h"
 #include "platform/automation/Target.h"
 #include "platform/display/Snapshot.h"
+#include "platform/window/Capture.h"
 #include "platform/window/Geometry.h"
 #include "platform/window/Input.h"
 #include "platform/window/Queue.h"
@@ -144,6 +145,10 @@ Outcome Snapshot(HWND window, const std::string& pngPath) {
         return Outcome::Failed("the snapshot could not be written to " + pngPath);
     }
     return Outcome{};
+}
+
+std::optional<Surface> Look(HWND window) {
+    return CaptureWindow(window);
 }
 
 } // namespace automation

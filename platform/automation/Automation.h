@@ -11,6 +11,7 @@
 // new modal loop; on the window's own thread it runs those messages itself, so an action that
 // opens a modal dialog there would wait inside it: drive such a window from another thread.
 
+#include "platform/gdi/Surface.h"
 #include "platform/window/DialogEvents.h"
 
 #include <optional>
@@ -88,5 +89,8 @@ Outcome SelectTreeItem(HWND window, std::string_view path);
 Outcome ExpandTreeItem(HWND window, std::string_view path);
 // The window as the screen shows it, as a PNG file.
 Outcome Snapshot(HWND window, const std::string& pngPath);
+// The same picture in memory, for a reader that recognises what a window paints rather than
+// asking the window; none for a window that is gone.
+std::optional<Surface> Look(HWND window);
 
 } // namespace automation

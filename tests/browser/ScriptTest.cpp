@@ -270,6 +270,8 @@ TEST_F(ScriptTest, LinksFramesAndTheHistory) {
         std::string result;
     } steps[] = {
         {"links", R"({"command":"links","ok":true,"links":[]})"},
+        // No band is listed for the strip.
+        {"band", R"({"command":"band","ok":true,"band":{"shown":false,"picture":null}})"},
         {"back", R"({"command":"back","ok":false,"error":"there is no page before this one"})"},
         {"address " + links, at("address", links)},
         {"links", R"({"command":"links","ok":true,"links":[{"text":"First page","href":")" + a +

@@ -10,6 +10,7 @@
 #include "tests/support/Guard.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -165,6 +166,32 @@ TEST_F(AutomationTest, ASnapshotIsAPngOfTheWholeWindow) {
     std::optional<std::string> png = ReadTextFile(path);
     ASSERT_TRUE(png.has_value());
     EXPECT_EQ(png->substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+// A reader that recognises pictures gets what the snapshot shows, a child its own part of it.
+TEST_F(AutomationTest, ALookIsTheSnapshotsPictureInMemory) {
+    std::optional<Surface> whole = Look(m_owner);
+    ASSERT_TRUE(whole.has_value());
+    RECT outer{};
+    GetWindowRect(m_owner, &outer);
+    EXPECT_EQ(whole->width, outer.right - outer.left);
+    EXPECT_EQ(whole->height, outer.bottom - outer.top);
+
+    std::vector<ControlInfo> controls = ListControls(m_owner);
+    ASSERT_FALSE(controls.empty());
+    HWND child = controls.front().window;
+    std::optional<Surface> part = Look(child);
+    ASSERT_TRUE(part.has_value());
+    RECT inner{};
+    GetWindowRect(child, &inner);
+    ASSERT_EQ(part->width, inner.right - inner.left);
+    for (LONG y = 0; y < part->height; ++y) {
+        const std::uint32_t* row = whole->Row(y + inner.top - outer.top) + inner.left - outer.left;
+        ASSERT_TRUE(std::equal(row, row + part->width, part->Row(y))) << "row " << y;
+    }
+
+    DestroyWindow(child);
+    EXPECT_FALSE(Look(child).has_value());
 }
 
 std::vector<UINT> g_notifications;
