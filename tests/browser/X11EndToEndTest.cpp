@@ -129,11 +129,16 @@ protected:
         m_window = OpenWindow();
         ASSERT_TRUE(m_window);
         m_frame = m_window->Frame();
+        // Input given before the frame is on the screen would reach nothing.
+        m_shownFrame = Screen().WaitForWindow(Caption(m_frame));
     }
 
+    // The frame gone from the screen too, so that the next test's frame of the same title and
+    // place is not mistaken for it.
     void TearDown() override {
         if (m_window) {
             EXPECT_EQ(m_window->Close(), WaitStatus::Done);
+            Await([&] { return !Screen().Viewable(m_shownFrame); });
         }
         InstalledTest::TearDown();
     }
@@ -171,6 +176,7 @@ protected:
     Guard m_guard{60};
     std::unique_ptr<BrowserWindow> m_window;
     HWND m_frame = nullptr;
+    XWindow m_shownFrame = 0;
 };
 
 TEST_F(X11EndToEnd, APromptAnsweredOnTheScreenDecidesTheNavigationOfTheLinkClickedThere) {
@@ -214,13 +220,12 @@ TEST_F(X11EndToEnd, APromptAnsweredOnTheScreenDecidesTheNavigationOfTheLinkClick
 
 TEST_F(X11EndToEnd, WhileAPromptWaitsTheBrowserWindowIgnoresClicksAndTakesThemAgainAfter) {
     std::vector<LinkOnScreen> links = OpenLinks();
-    XWindow frame = Screen().WaitForWindow(Caption(m_frame));
     XWindow prompt = ClickToPrompt(links[kInformLink], kInform);
 
     // Either, had it arrived, would come before the answer: a link that opens without a
     // question, and the close box.
     Screen().Click(links[kAccept].x(), links[kAccept].y());
-    Screen().RequestClose(frame);
+    Screen().RequestClose(m_shownFrame);
     RECT cancel = ButtonRect(automation::FindWindowByCaption(kInform), "Cancel");
     Screen().Click((cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2);
     AwaitAnswered(prompt);
