@@ -4,9 +4,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <cairo.h>
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -61,6 +63,43 @@ void Pause() {
 }
 
 } // namespace
+
+ScreenArea ReadPng(const std::string& path) {
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    ScreenArea area;
+    if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS) {
+        area.width = cairo_image_surface_get_width(png);
+        area.height = cairo_image_surface_get_height(png);
+        const unsigned char* data = cairo_image_surface_get_data(png);
+        int stride = cairo_image_surface_get_stride(png);
+        for (int y = 0; y < area.height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+            for (int x = 0; x < area.width; ++x) {
+                area.pixels.push_back(row[x] & 0xFFFFFF);
+            }
+        }
+    }
+    cairo_surface_destroy(png);
+    return area;
+}
+
+bool WritePng(const ScreenArea& area, const std::string& path) {
+    cairo_surface_t* image =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, area.width, area.height);
+    unsigned char* data = cairo_image_surface_get_data(image);
+    int stride = cairo_image_surface_get_stride(image);
+    for (int y = 0; y < area.height && !area.pixels.empty(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < area.width; ++x) {
+            row[x] =
+                static_cast<std::uint32_t>(area.pixels[static_cast<size_t>(y * area.width + x)]);
+        }
+    }
+    cairo_surface_mark_dirty(image);
+    bool written = cairo_surface_write_to_png(image, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(image);
+    return written;
+}
 
 XServer::XServer(int width, int height) {
     int ready[2];
@@ -216,14 +255,26 @@ void XServer::Destroy(XWindow window) const {
 }
 
 unsigned long XServer::Pixel(int x, int y) const {
-    XImage* image =
-        XGetImage(m_display, DefaultRootWindow(m_display), x, y, 1, 1, AllPlanes, ZPixmap);
+    ScreenArea area = Grab(x, y, 1, 1);
+    return area.pixels.empty() ? ~0UL : area.pixels[0];
+}
+
+ScreenArea XServer::Grab(int left, int top, int width, int height) const {
+    ScreenArea area{left, top, width, height, {}};
+    XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), left, top,
+                              static_cast<unsigned int>(width), static_cast<unsigned int>(height),
+                              AllPlanes, ZPixmap);
     if (image == nullptr) {
-        return ~0UL;
+        return area;
     }
-    unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    area.pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            area.pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+        }
+    }
     XDestroyImage(image);
-    return pixel;
+    return area;
 }
 
 XClient::XClient(const XServer& server, const std::string& program,

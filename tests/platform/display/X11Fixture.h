@@ -12,6 +12,24 @@
 using XWindow = unsigned long;
 struct _XDisplay;
 
+// A part of the screen as it was when it was taken.
+struct ScreenArea {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned long> pixels; // 0xRRGGBB, row by row; empty when it could not be had
+
+    // The pixel at a point of the screen inside the area.
+    unsigned long At(int x, int y) const {
+        return pixels[static_cast<size_t>((y - top) * width + (x - left))];
+    }
+};
+
+// A PNG file's pixels as an area at 0, 0; without pixels when the file cannot be read.
+ScreenArea ReadPng(const std::string& path);
+[[nodiscard]] bool WritePng(const ScreenArea& area, const std::string& path);
+
 // Xvfb on a display number it picks itself; ended by its pid.
 class XServer {
 public:
@@ -41,6 +59,7 @@ public:
     void Destroy(XWindow window) const;
     // The screen's pixel as 0xRRGGBB.
     unsigned long Pixel(int x, int y) const;
+    ScreenArea Grab(int left, int top, int width, int height) const;
 
 private:
     pid_t m_pid = -1;

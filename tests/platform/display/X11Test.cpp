@@ -4,7 +4,6 @@
 #include "tests/support/Guard.h"
 #include "tests/support/TempDir.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
@@ -59,12 +58,6 @@ Layout ReadLayout(XClient& client) {
     return layout;
 }
 
-unsigned long PngPixel(cairo_surface_t* png, int x, int y) {
-    const unsigned char* row =
-        cairo_image_surface_get_data(png) + y * cairo_image_surface_get_stride(png);
-    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
-}
-
 class X11Test : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -92,10 +85,10 @@ TEST_F(X11Test, AWindowIsAnXWindowWithItsTitlePlaceSizeAndPicture) {
     std::vector<int> geometry = m_server.Geometry(window);
     EXPECT_EQ(geometry, (std::vector<int>{placed.left, placed.top, placed.right, placed.bottom}));
 
-    cairo_surface_t* png = cairo_image_surface_create_from_png(snapshot.c_str());
-    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
-    EXPECT_EQ(cairo_image_surface_get_width(png), placed.right - placed.left);
-    EXPECT_EQ(cairo_image_surface_get_height(png), placed.bottom - placed.top);
+    ScreenArea png = ReadPng(snapshot);
+    ASSERT_FALSE(png.pixels.empty());
+    EXPECT_EQ(png.width, placed.right - placed.left);
+    EXPECT_EQ(png.height, placed.bottom - placed.top);
     // The screen shows what the snapshot shows: the frame, the caption, a button's face, the
     // dialog's background. The driver paints after mapping, so wait for the caption first.
     int frame = GetSystemMetrics(SM_CXDLGFRAME);
@@ -110,15 +103,14 @@ TEST_F(X11Test, AWindowIsAnXWindowWithItsTitlePlaceSizeAndPicture) {
         {"a button's face", button.left - placed.left + 3, button.CentreY() - placed.top},
         {"the dialog's background", 4, placed.bottom - placed.top - frame - 2},
     };
-    unsigned long caption = PngPixel(png, samples[1].x, samples[1].y);
+    unsigned long caption = png.At(samples[1].x, samples[1].y);
     while (m_server.Pixel(placed.left + samples[1].x, placed.top + samples[1].y) != caption) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     for (const Sample& s : samples) {
         SCOPED_TRACE(s.what);
-        EXPECT_EQ(m_server.Pixel(placed.left + s.x, placed.top + s.y), PngPixel(png, s.x, s.y));
+        EXPECT_EQ(m_server.Pixel(placed.left + s.x, placed.top + s.y), png.At(s.x, s.y));
     }
-    cairo_surface_destroy(png);
     m_server.RequestClose(window);
     EXPECT_EQ(app.LineStarting("ended"), "ended 2") << "the close box is Cancel";
     EXPECT_EQ(app.Wait(), 0);
