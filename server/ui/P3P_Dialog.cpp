@@ -7,6 +7,17 @@
 
 #include <new>
 
+namespace {
+
+// The keys a person answers a prompt with: Enter, Escape, Tab and the buttons' Alt letters. The
+// loop hands nothing else to the dialog manager, and none of the keys of other windows.
+bool IsKeyboardMessage(const MSG& msg) {
+    return msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN || msg.message == WM_CHAR ||
+           msg.message == WM_SYSCHAR;
+}
+
+} // namespace
+
 CP3P_Dialog::CP3P_Dialog(UINT templateId) : CDialog(templateId) {}
 
 CP3P_Dialog::~CP3P_Dialog() = default;
@@ -38,9 +49,10 @@ bool CP3P_Dialog::HasWindow() const {
     return m_hWnd != nullptr && ::IsWindow(m_hWnd);
 }
 
-// Serves every window of the thread, untranslated and without the dialog manager, until this
-// dialog has ended; ending posts the null message that wakes the wait. A prompt opened from
-// inside this loop runs its own loop, and this one goes on once that has returned.
+// Serves every window of the thread, untranslated and without the dialog manager but for the
+// dialog's own keys, until this dialog has ended; ending posts the null message that wakes the
+// wait. A prompt opened from inside this loop runs its own loop, and this one goes on once that
+// has returned.
 void CP3P_Dialog::RunModalLoop() {
     // A prompt opened while another one waits finds the browser window disabled already and
     // must leave it so for the one outside.
@@ -56,39 +68,13 @@ void CP3P_Dialog::RunModalLoop() {
         if (got == -1) {
             break;
         }
-        if (IsDialogKey(msg)) {
-            PressForKey(msg);
-        } else {
+        if (!IsKeyboardMessage(msg) || !IsDialogMessageA(m_hWnd, &msg)) {
             DispatchMessageA(&msg);
         }
     }
     if (disabledHere) {
         ::EnableWindow(m_browserWindow, TRUE);
     }
-}
-
-// Enter and Escape, which a person expects to answer a prompt. Nothing of the thread passes
-// the dialog manager, so these two keys of this dialog are turned into its commands here.
-bool CP3P_Dialog::IsDialogKey(const MSG& msg) const {
-    bool keyDown = msg.message == WM_KEYDOWN ||
-                   (msg.message == WM_SYSKEYDOWN && (msg.lParam & (LPARAM{1} << 29)) == 0);
-    return keyDown && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE) &&
-           (msg.hwnd == m_hWnd || ::IsChild(m_hWnd, msg.hwnd));
-}
-
-// Enter is the default button's command, Escape IDCANCEL's; a disabled button takes neither.
-void CP3P_Dialog::PressForKey(const MSG& msg) {
-    int id = IDCANCEL;
-    if (msg.wParam == VK_RETURN) {
-        LRESULT defaultId = SendMessage(DM_GETDEFID);
-        id = HIWORD(defaultId) == DC_HASDEFID ? LOWORD(defaultId) : IDOK;
-    }
-    HWND button = ::GetDlgItem(m_hWnd, id);
-    if (button != nullptr && !::IsWindowEnabled(button)) {
-        return;
-    }
-    SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
-                reinterpret_cast<LPARAM>(button));
 }
 
 void CP3P_Dialog::OnViewPolicy() {

@@ -43,6 +43,4 @@ protected:
 
 private:
     void RunModalLoop();
-    bool IsDialogKey(const MSG& msg) const;
-    void PressForKey(const MSG& msg);
 };

@@ -1,5 +1,5 @@
-// The three prompts as a person answers them: by their buttons, the close box, Enter and
-// Escape, with the browser window disabled while they wait.
+// The three prompts as a person answers them: by their buttons, the close box, Enter, Escape,
+// Tab and the buttons' Alt letters, with the browser window disabled while they wait.
 
 #include "platform/automation/Settle.h"
 #include "platform/display/Fonts.h"
@@ -12,7 +12,9 @@
 #include "server/ui/P3P_DialogWarn.h"
 #include "tests/server/ui/DialogFixture.h"
 
+#include <cctype>
 #include <functional>
+#include <string_view>
 
 namespace {
 
@@ -42,7 +44,38 @@ struct Answer {
     const char* button = nullptr;
     bool closeBox = false;
     UINT key = 0;
+    // Tab presses before the key, and whether Alt is held for it (a letter key types its letter).
+    int tabs = 0;
+    bool alt = false;
 };
+
+// Down and up; the key going down may already have ended the prompt, and with it the
+// keyboard's window, so only the first can fail.
+bool Tap(UINT key, std::string_view text = "") {
+    if (!SendKeyInput(key, TRUE, text)) {
+        return false;
+    }
+    SendKeyInput(key, FALSE, "");
+    return true;
+}
+
+bool TypeKey(const Answer& answer) {
+    for (int i = 0; i < answer.tabs; ++i) {
+        if (!Tap(VK_TAB)) {
+            return false;
+        }
+    }
+    if (!answer.alt) {
+        return Tap(answer.key);
+    }
+    std::string letter(1, static_cast<char>(std::tolower(static_cast<int>(answer.key))));
+    if (!SendKeyInput(VK_MENU, TRUE, "")) {
+        return false;
+    }
+    Tap(answer.key, letter);
+    SendKeyInput(VK_MENU, FALSE, "");
+    return true;
+}
 
 Outcome Give(HWND prompt, const Answer& answer) {
     if (answer.button != nullptr) {
@@ -51,11 +84,9 @@ Outcome Give(HWND prompt, const Answer& answer) {
     if (answer.closeBox) {
         return PressCloseBox(prompt);
     }
-    if (!SendKeyInput(answer.key, TRUE, "")) {
+    if (!TypeKey(answer)) {
         return Outcome::Failed("no window has the keyboard");
     }
-    // The key going down may already have ended the prompt, and with it the keyboard's window.
-    SendKeyInput(answer.key, FALSE, "");
     return Settle(prompt) ? Outcome{} : Outcome::Failed("the prompt's thread did not come to rest");
 }
 
@@ -114,22 +145,32 @@ TEST_F(Prompts, EachAnswerEndsThePromptWithItsId) {
         {Kind::Warn, {nullptr, true}, IDCANCEL},
         {Kind::Warn, {nullptr, false, VK_RETURN}, IDOK},
         {Kind::Warn, {nullptr, false, VK_ESCAPE}, IDCANCEL},
+        {Kind::Warn, {nullptr, false, 'P', 0, true}, IDCANCEL},
+        {Kind::Warn, {nullptr, false, 'C', 0, true}, IDOK},
+        {Kind::Warn, {nullptr, false, VK_RETURN, 1}, IDCANCEL},
         {Kind::Inform, {"Proceed"}, IDOK},
         {Kind::Inform, {"Cancel"}, IDCANCEL},
         {Kind::Inform, {nullptr, true}, IDCANCEL},
         {Kind::Inform, {nullptr, false, VK_RETURN}, IDOK},
         {Kind::Inform, {nullptr, false, VK_ESCAPE}, IDCANCEL},
+        {Kind::Inform, {nullptr, false, 'P', 0, true}, IDOK},
+        {Kind::Inform, {nullptr, false, 'C', 0, true}, IDCANCEL},
+        {Kind::Inform, {nullptr, false, VK_RETURN, 1}, IDCANCEL},
         {Kind::Unknown, {"Proceed"}, IDOK},
         {Kind::Unknown, {"Cancel"}, IDCANCEL},
         {Kind::Unknown, {nullptr, true}, IDCANCEL},
         {Kind::Unknown, {nullptr, false, VK_RETURN}, IDOK},
         {Kind::Unknown, {nullptr, false, VK_ESCAPE}, IDCANCEL},
+        {Kind::Unknown, {nullptr, false, 'P', 0, true}, IDOK},
+        {Kind::Unknown, {nullptr, false, VK_RETURN, 1}, IDCANCEL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(CaptionOf(c.kind)) + ": " +
                      (c.answer.button != nullptr ? c.answer.button
                       : c.answer.closeBox        ? "close box"
-                                                 : "key " + std::to_string(c.answer.key)));
+                                                 : "key " + std::to_string(c.answer.key) +
+                                                (c.answer.alt ? " with Alt" : "") + " after tabs " +
+                                                std::to_string(c.answer.tabs)));
         bool alwaysAccess = true;
         EXPECT_EQ(Answered(c.kind, c.answer, &alwaysAccess), c.id);
     }
