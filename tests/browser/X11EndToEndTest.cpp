@@ -187,31 +187,42 @@ TEST_F(X11EndToEnd, APromptAnsweredOnTheScreenDecidesTheNavigationOfTheLinkClick
     Screen().Key("Return");
     Await([&] { return Location() == m_site.URL("links.html"); });
 
-    // The prompts' keys: Enter is the default button, Escape the close box, id 2; in the warn
-    // prompt the default is "&Cancel" and id 2 is "&Proceed".
+    // The prompts' keys: Enter is the focused button, the default one until Tab moves on;
+    // Escape is the close box, id 2; Alt with a button's letter presses it. In the warn prompt
+    // the default is "&Cancel" and id 2 is "&Proceed".
     struct Row {
         Link link;
         const char* prompt;
         const char* button; // clicked; null: the key is pressed
         const char* key;
         const char* location; // after the answer
+        const char* held = nullptr;
+        bool tab = false; // Tab before the key
     } rows[] = {
         {kWarnLink, kWarn, "Proceed", nullptr, "warn.html"},
         {kWarnLink, kWarn, nullptr, "Return", "links.html"},
         {kWarnLink, kWarn, nullptr, "Escape", "warn.html"},
+        {kWarnLink, kWarn, nullptr, "p", "warn.html", "Alt_L"},
+        {kWarnLink, kWarn, nullptr, "Return", "warn.html", nullptr, true},
         {kInformLink, kInform, nullptr, "Return", "inform.html"},
         {kInformLink, kInform, "Cancel", nullptr, "links.html"},
         {kInformLink, kInform, nullptr, "Escape", "links.html"},
+        {kInformLink, kInform, nullptr, "c", "links.html", "Alt_L"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.prompt) + " " + (row.button ? row.button : row.key));
+        SCOPED_TRACE(std::string(row.prompt) + " " + (row.button ? row.button : row.key) +
+                     (row.held ? " with Alt" : "") + (row.tab ? " after Tab" : ""));
         std::vector<LinkOnScreen> links = OpenLinks();
         XWindow prompt = ClickToPrompt(links[row.link], row.prompt);
         if (row.button != nullptr) {
             RECT button = ButtonRect(automation::FindWindowByCaption(row.prompt), row.button);
             Screen().Click((button.left + button.right) / 2, (button.top + button.bottom) / 2);
         } else {
-            Screen().Key(row.key);
+            if (row.tab) {
+                Screen().Key("Tab");
+            }
+            Screen().Key(row.key, row.held ? std::vector<std::string>{row.held}
+                                           : std::vector<std::string>{});
         }
         AwaitAnswered(prompt);
         EXPECT_EQ(Location(), m_site.URL(row.location));
