@@ -2,22 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <string_view>
 
 namespace {
-
-bool SameClass(HWND window, const char* name) {
-    char className[64];
-    if (GetClassNameA(window, className, sizeof className) == 0) {
-        return false;
-    }
-    std::string_view have(className);
-    std::string_view want(name);
-    return std::equal(have.begin(), have.end(), want.begin(), want.end(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) ==
-               std::tolower(static_cast<unsigned char>(b));
-    });
-}
 
 std::vector<HWND> ControlsOf(HWND dialog) {
     std::vector<HWND> controls;
@@ -177,28 +163,8 @@ LRESULT DialogCodeOf(HWND control) {
     if (LRESULT code = SendMessageA(control, WM_GETDLGCODE, 0, 0)) {
         return code;
     }
-    if (SameClass(control, "Button")) {
-        switch (StyleOf(control) & BS_TYPEMASK) {
-        case BS_DEFPUSHBUTTON:
-            return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-        case BS_PUSHBUTTON:
-            return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        case BS_RADIOBUTTON:
-        case BS_AUTORADIOBUTTON:
-            return DLGC_BUTTON | DLGC_RADIOBUTTON;
-        case BS_GROUPBOX:
-            return DLGC_STATIC;
-        default:
-            return DLGC_BUTTON;
-        }
-    }
-    if (SameClass(control, "Static")) {
-        return DLGC_STATIC;
-    }
-    if (SameClass(control, "Edit")) {
-        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    }
-    // Trees, lists and controls of other classes keep their keys.
+    // Every control of the platform says what it wants; a control that says nothing keeps its
+    // keys.
     return DLGC_WANTARROWS | DLGC_WANTCHARS;
 }
 
