@@ -11,6 +11,7 @@
 #include "tests/browser/InstalledFixture.h"
 #include "tests/browser/Transcripts.h"
 #include "tests/support/HttpServer.h"
+#include "tests/support/Pixels.h"
 
 #include <algorithm>
 
@@ -20,24 +21,6 @@ using Panel = InstalledTest;
 
 constexpr const char* kPanel = "P3P Status";
 constexpr const char* kViewer = "P3P Policy Viewer";
-
-std::vector<COLORREF> Pixels(HBITMAP bitmap) {
-    BITMAP info{};
-    if (bitmap == nullptr || GetObjectA(bitmap, sizeof info, &info) == 0) {
-        return {};
-    }
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ previous = SelectObject(dc, bitmap);
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < info.bmHeight; ++y) {
-        for (int x = 0; x < info.bmWidth; ++x) {
-            pixels.push_back(GetPixel(dc, x, y));
-        }
-    }
-    SelectObject(dc, previous);
-    DeleteDC(dc);
-    return pixels;
-}
 
 // What the panel's status picture shows, and the bitmap of the server's resources it is.
 std::vector<COLORREF> PanelPicture() {

@@ -4,6 +4,7 @@
 #include "platform/gdi/Icon.h"
 #include "platform/module/Module.h"
 #include "platform/resources/Resources.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TempDir.h"
 
 #include <cstring>
@@ -212,22 +213,6 @@ std::string Bmp(int width, int height, int bpp, bool topDown, const std::vector<
     put32(file, 0);
     put32(file, static_cast<std::uint32_t>(14 + dib.size()));
     return file + dib + bits;
-}
-
-std::vector<COLORREF> Pixels(HBITMAP bitmap) {
-    BITMAP info{};
-    GetObjectA(bitmap, sizeof info, &info);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ previous = SelectObject(dc, bitmap);
-    std::vector<COLORREF> pixels;
-    for (LONG y = 0; y < info.bmHeight; ++y) {
-        for (LONG x = 0; x < info.bmWidth; ++x) {
-            pixels.push_back(GetPixel(dc, x, y));
-        }
-    }
-    SelectObject(dc, previous);
-    DeleteDC(dc);
-    return pixels;
 }
 
 HBITMAP Load(const std::string& path, int width = 0, int height = 0) {

@@ -5,6 +5,7 @@
 #include "server/resources/resource.h"
 #include "server/ui/P3P_DialogStatus.h"
 #include "tests/server/ui/DialogFixture.h"
+#include "tests/support/Pixels.h"
 
 namespace {
 
@@ -12,24 +13,6 @@ using namespace automation;
 
 constexpr const char* kPanelCaption = "P3P Status";
 constexpr const char* kViewerCaption = "P3P Policy Viewer";
-
-std::vector<COLORREF> Pixels(HBITMAP bitmap) {
-    BITMAP info{};
-    if (bitmap == nullptr || GetObjectA(bitmap, sizeof info, &info) == 0) {
-        return {};
-    }
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ previous = SelectObject(dc, bitmap);
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < info.bmHeight; ++y) {
-        for (int x = 0; x < info.bmWidth; ++x) {
-            pixels.push_back(GetPixel(dc, x, y));
-        }
-    }
-    SelectObject(dc, previous);
-    DeleteDC(dc);
-    return pixels;
-}
 
 // The picture of a bitmap resource of the server.
 std::vector<COLORREF> ResourcePixels(WORD id) {
